@@ -1,0 +1,66 @@
+#include "utils/Options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Trevium {
+
+void parseOptions(int& argc, char** argv, bool strict)
+{
+    int i, j;
+    for (i = j = 1; i < argc; i++) {
+        const char* str = argv[i];
+        if (match(str, "--") && match(str, Option::getHelpPrefixString()) && match(str, "help")) {
+            if (*str == '\0')
+                printUsageAndExit(argc, argv);
+            else if (match(str, "-verb"))
+                printUsageAndExit(argc, argv, true);
+            continue; // any other --help... is dropped silently
+        }
+        bool                 parsed_ok = false;
+        const vec<Option*>& options   = Option::getOptionList();
+        for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i]);
+        if (parsed_ok) continue;
+        if (strict && argv[i][0] == '-') {
+            fprintf(stderr, "ERROR! Unknown flag \"%s\". Use '--%shelp' for help.\n", argv[i] + 1, Option::getHelpPrefixString());
+            exit(1);
+        }
+        argv[j++] = argv[i];
+    }
+    argc -= (i - j);
+}
+
+void setUsageHelp(const char* str) { Option::getUsageString() = str; }
+void setHelpPrefixStr(const char* str) { Option::getHelpPrefixString() = str; }
+
+void printUsageAndExit(int, char** argv, bool verbose)
+{
+    const char* usage = Option::getUsageString();
+    if (usage != nullptr) fprintf(stderr, usage, argv[0]);
+
+    vec<Option*>& options = Option::getOptionList();
+    sort(options, Option::OptionLt());
+
+    const char* prev_cat  = nullptr;
+    const char* prev_type = nullptr;
+    for (int i = 0; i < options.size(); i++) {
+        const char* cat  = options[i]->category;
+        const char* type = options[i]->type_name;
+        if (prev_cat == nullptr || strcmp(cat, prev_cat) != 0)
+            fprintf(stderr, "\n%s OPTIONS:\n\n", cat);
+        else if (strcmp(type, prev_type) != 0)
+            fprintf(stderr, "\n");
+        options[i]->help(verbose);
+        prev_cat  = cat;
+        prev_type = type;
+    }
+
+    const char* prefix = Option::getHelpPrefixString();
+    fprintf(stderr, "\nHELP OPTIONS:\n\n");
+    fprintf(stderr, "  --%shelp        Print help message.\n", prefix);
+    fprintf(stderr, "  --%shelp-verb   Print verbose help message.\n", prefix);
+    fprintf(stderr, "\n");
+    exit(0);
+}
+
+}

@@ -1,0 +1,281 @@
+#ifndef Trevium_Options_h
+#define Trevium_Options_h
+
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mtl/Sort.h"
+#include "mtl/Vec.h"
+#include "utils/ParseUtils.h"
+
+namespace Trevium {
+
+void parseOptions(int& argc, char** argv, bool strict = false);
+void printUsageAndExit(int argc, char** argv, bool verbose = false);
+void setUsageHelp(const char* str);
+void setHelpPrefixStr(const char* str);
+
+// A command-line option; every constructed option registers itself in one global list.
+// The four strings are borrowed, never copied.
+class Option {
+protected:
+    const char* name;
+    const char* description;
+    const char* category;
+    const char* type_name;
+
+    static vec<Option*>& getOptionList() {
+        static vec<Option*> options;
+        return options;
+    }
+    static const char*& getUsageString() {
+        static const char* usage_str = nullptr;
+        return usage_str;
+    }
+    static const char*& getHelpPrefixString() {
+        static const char* help_prefix_str = "";
+        return help_prefix_str;
+    }
+
+    struct OptionLt {
+        bool operator()(const Option* x, const Option* y) const {
+            int test1 = strcmp(x->category, y->category);
+            return test1 < 0 || (test1 == 0 && strcmp(x->type_name, y->type_name) < 0);
+        }
+    };
+
+    Option(const char* name_, const char* desc_, const char* cate_, const char* type_)
+        : name(name_), description(desc_), category(cate_), type_name(type_) {
+        getOptionList().push(this);
+    }
+
+    void printDescription(bool verbose) const {
+        if (!verbose) return;
+        fprintf(stderr, "\n        %s\n", description);
+        fprintf(stderr, "\n");
+    }
+
+    // "-<name>=" prefix of the valued options; on success 'span' points at the value.
+    bool matchAssignment(const char*& span) const { return match(span, "-") && match(span, name) && match(span, "="); }
+
+public:
+    Option(const Option&) = delete;
+    Option& operator=(const Option&) = delete;
+    virtual ~Option() {}
+
+    virtual bool parse(const char* str) = 0;
+    virtual void help(bool verbose = false) = 0;
+
+    friend void parseOptions(int& argc, char** argv, bool strict);
+    friend void printUsageAndExit(int argc, char** argv, bool verbose);
+    friend void setUsageHelp(const char* str);
+    friend void setHelpPrefixStr(const char* str);
+};
+
+// Both bounds inclusive.
+struct IntRange {
+    int begin;
+    int end;
+    IntRange(int b, int e) : begin(b), end(e) {}
+};
+
+struct Int64Range {
+    int64_t begin;
+    int64_t end;
+    Int64Range(int64_t b, int64_t e) : begin(b), end(e) {}
+};
+
+struct DoubleRange {
+    double begin;
+    double end;
+    bool   begin_inclusive;
+    bool   end_inclusive;
+    DoubleRange(double b, bool binc, double e, bool einc) : begin(b), end(e), begin_inclusive(binc), end_inclusive(einc) {}
+};
+
+[[noreturn]] inline void rangeError(const char* what, const char* value, const char* name)
+{
+    fprintf(stderr, "ERROR! value <%s> is too %s for option \"%s\".\n", value, what, name);
+    exit(1);
+}
+
+class DoubleOption : public Option {
+    DoubleRange range;
+    double      value;
+
+public:
+    DoubleOption(const char* c, const char* n, const char* d, double def = double(), DoubleRange r = DoubleRange(-HUGE_VAL, false, HUGE_VAL, false))
+        : Option(n, d, c, "<double>"), range(r), value(def) {}
+
+    operator double() const { return value; }
+    operator double&() { return value; }
+    DoubleOption& operator=(double x) {
+        value = x;
+        return *this;
+    }
+
+    bool parse(const char* str) override {
+        const char* span = str;
+        if (!matchAssignment(span)) return false;
+        double tmp = strtod(span, nullptr);
+        if (tmp >= range.end && (!range.end_inclusive || tmp != range.end)) rangeError("large", span, name);
+        if (tmp <= range.begin && (!range.begin_inclusive || tmp != range.begin)) rangeError("small", span, name);
+        value = tmp;
+        return true;
+    }
+
+    void help(bool verbose = false) override {
+        fprintf(stderr, "  -%-12s = %-8s %c%4.2g .. %4.2g%c (default: %g)\n", name, type_name, range.begin_inclusive ? '[' : '(', range.begin,
+                range.end, range.end_inclusive ? ']' : ')', value);
+        printDescription(verbose);
+    }
+};
+
+class IntOption : public Option {
+    IntRange range;
+    int32_t  value;
+
+public:
+    IntOption(const char* c, const char* n, const char* d, int32_t def = int32_t(), IntRange r = IntRange(INT32_MIN, INT32_MAX))
+        : Option(n, d, c, "<int32>"), range(r), value(def) {}
+
+    operator int32_t() const { return value; }
+    operator int32_t&() { return value; }
+    IntOption& operator=(int32_t x) {
+        value = x;
+        return *this;
+    }
+
+    bool parse(const char* str) override {
+        const char* span = str;
+        if (!matchAssignment(span)) return false;
+        int32_t tmp = (int32_t)strtol(span, nullptr, 10); // the low 32 bits
+        if (tmp > range.end) rangeError("large", span, name);
+        if (tmp < range.begin) rangeError("small", span, name);
+        value = tmp;
+        return true;
+    }
+
+    void help(bool verbose = false) override {
+        fprintf(stderr, "  -%-12s = %-8s [", name, type_name);
+        if (range.begin == INT32_MIN)
+            fprintf(stderr, "imin");
+        else
+            fprintf(stderr, "%4d", range.begin);
+        fprintf(stderr, " .. ");
+        if (range.end == INT32_MAX)
+            fprintf(stderr, "imax");
+        else
+            fprintf(stderr, "%4d", range.end);
+        fprintf(stderr, "] (default: %d)\n", value);
+        printDescription(verbose);
+    }
+};
+
+// Laid out like IntOption, with 64-bit bounds printed as imin/imax at their extremes.
+class Int64Option : public Option {
+    Int64Range range;
+    int64_t    value;
+
+public:
+    Int64Option(const char* c, const char* n, const char* d, int64_t def = int64_t(), Int64Range r = Int64Range(INT64_MIN, INT64_MAX))
+        : Option(n, d, c, "<int64>"), range(r), value(def) {}
+
+    operator int64_t() const { return value; }
+    operator int64_t&() { return value; }
+    Int64Option& operator=(int64_t x) {
+        value = x;
+        return *this;
+    }
+
+    bool parse(const char* str) override {
+        const char* span = str;
+        if (!matchAssignment(span)) return false;
+        int64_t tmp = strtoll(span, nullptr, 10);
+        if (tmp > range.end) rangeError("large", span, name);
+        if (tmp < range.begin) rangeError("small", span, name);
+        value = tmp;
+        return true;
+    }
+
+    void help(bool verbose = false) override {
+        fprintf(stderr, "  -%-12s = %-8s [", name, type_name);
+        if (range.begin == INT64_MIN)
+            fprintf(stderr, "imin");
+        else
+            fprintf(stderr, "%4" PRIi64, range.begin);
+        fprintf(stderr, " .. ");
+        if (range.end == INT64_MAX)
+            fprintf(stderr, "imax");
+        else
+            fprintf(stderr, "%4" PRIi64, range.end);
+        fprintf(stderr, "] (default: %" PRIi64 ")\n", value);
+        printDescription(verbose);
+    }
+};
+
+class StringOption : public Option {
+    const char* value;
+
+public:
+    StringOption(const char* c, const char* n, const char* d, const char* def = nullptr) : Option(n, d, c, "<string>"), value(def) {}
+
+    operator const char*() const { return value; }
+    operator const char*&() { return value; }
+    StringOption& operator=(const char* x) {
+        value = x;
+        return *this;
+    }
+
+    bool parse(const char* str) override {
+        const char* span = str;
+        if (!matchAssignment(span)) return false;
+        value = span;
+        return true;
+    }
+
+    void help(bool verbose = false) override {
+        fprintf(stderr, "  -%-10s = %8s\n", name, type_name);
+        printDescription(verbose);
+    }
+};
+
+class BoolOption : public Option {
+    bool value;
+
+public:
+    BoolOption(const char* c, const char* n, const char* d, bool v) : Option(n, d, c, "<bool>"), value(v) {}
+
+    operator bool() const { return value; }
+    operator bool&() { return value; }
+    BoolOption& operator=(bool b) {
+        value = b;
+        return *this;
+    }
+
+    bool parse(const char* str) override {
+        const char* span = str;
+        if (!match(span, "-")) return false;
+        bool b = !match(span, "no-");
+        if (strcmp(span, name) != 0) return false;
+        value = b;
+        return true;
+    }
+
+    void help(bool verbose = false) override {
+        fprintf(stderr, "  -%s, -no-%s", name, name);
+        for (int i = 0; i < 32 - 2 * (int)strlen(name); i++) fprintf(stderr, " ");
+        fprintf(stderr, " ");
+        fprintf(stderr, "(default: %s)\n", value ? "on" : "off");
+        printDescription(verbose);
+    }
+};
+
+}
+
+#endif
