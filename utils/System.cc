@@ -10,10 +10,10 @@ double memUsed()
 {
     char name[256];
     snprintf(name, sizeof(name), "/proc/%d/statm", (int)getpid());
-    int   pages = 0;
-    FILE* in    = fopen(name, "rb");
+    long long pages = 0; // 64-bit: sanitizer shadow maps alone pass 2^31 pages and kB
+    FILE*     in    = fopen(name, "rb");
     if (in != nullptr) {
-        if (fscanf(in, "%d", &pages) != 1) {
+        if (fscanf(in, "%lld", &pages) != 1) {
             printf("ERROR! Failed to parse memory statistics from \"/proc\".\n");
             exit(1);
         }
@@ -26,10 +26,10 @@ double memUsedPeak()
 {
     char name[256];
     snprintf(name, sizeof(name), "/proc/%d/status", (int)getpid());
-    int   peak_kb = 0;
-    FILE* in      = fopen(name, "rb");
+    long long peak_kb = 0;
+    FILE*     in      = fopen(name, "rb");
     if (in != nullptr) {
-        while (!feof(in) && fscanf(in, "VmPeak: %d kB", &peak_kb) != 1) {
+        while (!feof(in) && fscanf(in, "VmPeak: %lld kB", &peak_kb) != 1) {
             int ch;
             do ch = fgetc(in); while (ch != '\n' && ch != EOF);
         }

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Release and the sanitizer configuration and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="$(nproc)"
+# Any sanitizer report fails the run. Allocation failures must reach the code as a null
+# result (turned into OutOfMemoryException), as they do without the sanitizer.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+status=0
+run() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" "$@"
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" || status=1
+}
+
+run build/release -DCMAKE_BUILD_TYPE=Release -DTREVIUM_SANITIZE=OFF
+run build/sanitize -DCMAKE_BUILD_TYPE=Release -DTREVIUM_SANITIZE=ON
+
+if [ "$status" -ne 0 ]; then
+    echo "tests failed" >&2
+fi
+exit "$status"
