@@ -1,0 +1,41 @@
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+// Clauses are copied in the order of their first watcher, which keeps the clauses watched by one
+// literal close together in the new arena.
+void Solver::relocAll(ClauseAllocator& to) {
+    watches.cleanAll();
+    watchesBin.cleanAll();
+    for (int v = 0; v < nVars(); v++)
+        for (int s = 0; s < 2; s++) {
+            Lit           p = mkLit(v, s);
+            vec<Watcher>& ws = watches[p];
+            for (int j = 0; j < ws.size(); j++) ca.reloc(ws[j].cref, to);
+            vec<Watcher>& ws2 = watchesBin[p];
+            for (int j = 0; j < ws2.size(); j++) ca.reloc(ws2[j].cref, to);
+        }
+
+    for (int i = 0; i < trail.size(); i++) {
+        Var v = var(trail[i]);
+        CRef& r = vardata[v].reason;
+        if (r == CRef_Undef) continue;
+        if (ca[r].reloced() || locked(ca[r]))
+            ca.reloc(r, to);
+        else
+            // Nothing else keeps this clause alive; a reason into the old arena would dangle.
+            r = CRef_Undef;
+    }
+
+    for (int i = 0; i < learnts.size(); i++) ca.reloc(learnts[i], to);
+    for (int i = 0; i < clauses.size(); i++) ca.reloc(clauses[i], to);
+}
+
+void Solver::garbageCollect() {
+    ClauseAllocator to(ca.size() - ca.wasted());
+    relocAll(to);
+    if (verbosity >= 2)
+        printf("|  Garbage collection:   %12d bytes => %12d bytes             |\n",
+               (int)(ca.size() * ClauseAllocator::Unit_Size), (int)(to.size() * ClauseAllocator::Unit_Size));
+    to.moveTo(ca);
+}

@@ -1,0 +1,134 @@
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+//=================================================================================================
+// DRUP trace. Lines are formatted by hand: the trace of a long run holds millions of literals.
+
+static inline void writeLit(FILE* f, Lit l) {
+    char buf[16];
+    char digits[12];
+    int  n = 0, k = 0;
+    unsigned v = (unsigned)var(l) + 1;
+    do {
+        digits[k++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (sign(l)) buf[n++] = '-';
+    while (k) buf[n++] = digits[--k];
+    buf[n++] = ' ';
+    fwrite_unlocked(buf, 1, n, f);
+}
+
+void Solver::openProof(const char* path) {
+    // Standard output is shared with the report: one stream keeps both in order.
+    if (strcmp(path, "NULL") == 0) {
+        certifiedOutput = stdout;
+        return;
+    }
+    certifiedOutput = fopen(path, "wb");
+    if (certifiedOutput == NULL) {
+        fprintf(stderr, "ERROR! Could not open proof file: %s (%s)\n", path, strerror(errno));
+        exit(1);
+    }
+}
+
+void Solver::closeProof() {
+    if (certifiedOutput == NULL) return;
+    bool failed = ferror(certifiedOutput) != 0;
+    if (certifiedOutput == stdout)
+        failed |= fflush(stdout) != 0;
+    else
+        failed |= fclose(certifiedOutput) != 0;
+    // The trace is complete: later solving calls write none.
+    certifiedOutput = NULL;
+    certifiedUNSAT = false;
+    if (failed) {
+        proofError = true;
+        fprintf(stderr, "ERROR! Could not write the proof file.\n");
+    }
+}
+
+void Solver::proofAdd(const Lit* lits, int n) {
+    for (int i = 0; i < n; i++) writeLit(certifiedOutput, lits[i]);
+    fwrite_unlocked("0\n", 1, 2, certifiedOutput);
+}
+
+void Solver::proofDelete(const Lit* lits, int n) {
+    fwrite_unlocked("d ", 1, 2, certifiedOutput);
+    proofAdd(lits, n);
+}
+
+void Solver::proofEmpty() { fwrite_unlocked("0\n", 1, 2, certifiedOutput); }
+
+//=================================================================================================
+// DIMACS export.
+
+static Var mapVar(Var x, vec<Var>& map, Var& max) {
+    if (map.size() <= x || map[x] == -1) {
+        map.growTo(x + 1, -1);
+        map[x] = max++;
+    }
+    return map[x];
+}
+
+void Solver::toDimacs(FILE* f, Clause& c, vec<Var>& map, Var& max) {
+    if (satisfied(c)) return;
+    for (int i = 0; i < c.size(); i++)
+        if (value(c[i]) != l_False) fprintf(f, "%s%d ", sign(c[i]) ? "-" : "", mapVar(var(c[i]), map, max) + 1);
+    fprintf(f, "0\n");
+}
+
+void Solver::toDimacs(const char* file, const vec<Lit>& assumps) {
+    FILE* f = fopen(file, "w");
+    if (f == NULL) {
+        fprintf(stderr, "could not open file %s\n", file);
+        exit(1);
+    }
+    toDimacs(f, assumps);
+    bool failed = ferror(f) != 0;
+    failed |= fclose(f) != 0;
+    if (failed) {
+        fprintf(stderr, "could not write file %s\n", file);
+        exit(1);
+    }
+}
+
+void Solver::toDimacs(FILE* f, const vec<Lit>& assumps) {
+    if (!ok) {
+        fprintf(f, "p cnf 1 2\n1 0\n-1 0\n");
+        return;
+    }
+    const vec<Lit>& assumptions = assumps;
+
+    vec<Var> map;
+    Var      max = 0;
+    int      cnt = 0;
+    for (int i = 0; i < clauses.size(); i++)
+        if (!satisfied(ca[clauses[i]])) cnt++;
+
+    for (int i = 0; i < clauses.size(); i++) {
+        Clause& c = ca[clauses[i]];
+        if (satisfied(c)) continue;
+        for (int j = 0; j < c.size(); j++)
+            if (value(c[j]) != l_False) mapVar(var(c[j]), map, max);
+    }
+
+    cnt += assumptions.size();
+    for (int i = 0; i < assumptions.size(); i++) mapVar(var(assumptions[i]), map, max);
+
+    fprintf(f, "p cnf %d %d\n", max, cnt);
+
+    for (int i = 0; i < assumptions.size(); i++) {
+        assert(value(assumptions[i]) != l_False);
+        fprintf(f, "%s%d 0\n", sign(assumptions[i]) ? "-" : "", mapVar(var(assumptions[i]), map, max) + 1);
+    }
+
+    for (int i = 0; i < clauses.size(); i++) toDimacs(f, ca[clauses[i]], map, max);
+
+    if (verbosity > 0) printf("Wrote %d clauses with %d variables.\n", cnt, max);
+}

@@ -1,0 +1,122 @@
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+void Solver::uncheckedEnqueue(Lit p, CRef from) {
+    assert(value(p) == l_Undef);
+    lock[var(p)] = true;
+    assigns[var(p)] = lbool(!sign(p));
+    vardata[var(p)] = mkVarData(from, decisionLevel());
+    trail.push_(p);
+    if (verbosity == 4) {
+        printf("c New assign: ");
+        printLit(p);
+        printf("\n");
+    }
+}
+
+// Two-literal clauses are propagated from their watchers alone; longer clauses keep a blocker
+// so that a satisfied clause is skipped without touching the arena.
+CRef Solver::propagate() {
+    CRef confl = CRef_Undef;
+    int  num_props = 0;
+    watches.cleanAll();
+    watchesBin.cleanAll();
+
+    while (qhead < trail.size()) {
+        Lit p = trail[qhead++];
+        num_props++;
+
+        vec<Watcher>& wbin = watchesBin[p];
+        for (int k = 0; k < wbin.size(); k++) {
+            Lit imp = wbin[k].blocker;
+            if (value(imp) == l_False) return wbin[k].cref;
+            if (value(imp) == l_Undef) uncheckedEnqueue(imp, wbin[k].cref);
+        }
+
+        vec<Watcher>& ws = watches[p];
+        Watcher *i, *j, *end;
+        for (i = j = (Watcher*)ws, end = i + ws.size(); i != end;) {
+            Lit blocker = i->blocker;
+            if (value(blocker) == l_True) {
+                *j++ = *i++;
+                continue;
+            }
+
+            CRef    cr = i->cref;
+            Clause& c = ca[cr];
+            Lit     false_lit = ~p;
+            if (c[0] == false_lit) c[0] = c[1], c[1] = false_lit;
+            assert(c[1] == false_lit);
+            i++;
+
+            Lit     first = c[0];
+            Watcher w = Watcher(cr, first);
+            if (first != blocker && value(first) == l_True) {
+                *j++ = w;
+                continue;
+            }
+
+            int found = -1;
+            if (!incremental) {
+                for (int k = 2; k < c.size(); k++)
+                    if (value(c[k]) != l_False) {
+                        found = k;
+                        break;
+                    }
+            } else {
+                // Among the assumption levels an unassigned selector is watched only as a last resort.
+                bool aboveAssumptions = decisionLevel() > assumptions.size();
+                int  lastSelector = -1;
+                for (int k = 2; k < c.size(); k++) {
+                    if (value(c[k]) == l_False) continue;
+                    if (aboveAssumptions || value(c[k]) == l_True || !isSelector(var(c[k]))) {
+                        found = k;
+                        break;
+                    }
+                    lastSelector = k;
+                }
+                if (found < 0) found = lastSelector;
+            }
+
+            if (found >= 0) {
+                c[1] = c[found];
+                c[found] = false_lit;
+                watches[~c[1]].push(w);
+                continue;
+            }
+
+            *j++ = w;
+            if (value(first) == l_False) {
+                confl = cr;
+                qhead = trail.size();
+                while (i < end) *j++ = *i++;
+                if (verbosity == 4) printf("c Conflict on (%d@%d)\n", var(first) + 1, decisionLevel());
+            } else
+                uncheckedEnqueue(first, cr);
+        }
+        ws.shrink_(i - j);
+    }
+    propagations += num_props;
+    simpDB_props -= num_props;
+    return confl;
+}
+
+void Solver::cancelUntil(int level) {
+    if (decisionLevel() <= level) return;
+    for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
+        Var x = var(trail[c]);
+        assigns[x] = l_Undef;
+        if (phase_saving > 1 || (phase_saving == 1 && c > trail_lim.last())) polarity[x] = sign(trail[c]);
+        insertVarOrder(x);
+        lock[x] = false;
+    }
+    qhead = trail_lim[level];
+    trail.shrink_(trail.size() - trail_lim[level]);
+    trail_lim.shrink_(trail_lim.size() - level);
+}
+
+void Solver::printLit(Lit l) {
+    printf("%s%d:%c", sign(l) ? "-" : "", var(l) + 1,
+           value(l) == l_True ? '1' : (value(l) == l_False ? '0' : 'X'));
+}

@@ -1,0 +1,298 @@
+#include "core/Solver.h"
+
+#include <cstring>
+
+#include "mtl/Sort.h"
+
+using namespace Trevium;
+
+// The core's tunables. They register after the simplifier's and before the driver's, which the
+// help listing depends on; init_priority pins that order across translation units.
+#define TREVIUM_CORE_OPT __attribute__((init_priority(201)))
+
+static const char* _cat = "CORE";
+static const char* _cr = "CORE -- RESTART";
+static const char* _cred = "CORE -- REDUCE";
+static const char* _cm = "CORE -- MINIMIZE";
+static const char* _certified = "CORE -- CERTIFIED UNSAT";
+
+static BoolOption opt_incremental TREVIUM_CORE_OPT(_cat, "incremental", "Use incremental SAT solving", false);
+
+static DoubleOption opt_K TREVIUM_CORE_OPT(_cr, "K", "The constant used to force restart", 0.8,
+                                           DoubleRange(0, false, 1, false));
+static DoubleOption opt_R TREVIUM_CORE_OPT(_cr, "R", "The constant used to block restart", 1.4,
+                                           DoubleRange(1, false, 5, false));
+static IntOption opt_size_lbd_queue TREVIUM_CORE_OPT(_cr, "szLBDQueue", "The size of moving average for LBD (restarts)", 50,
+                                                     IntRange(10, INT32_MAX));
+static IntOption opt_size_trail_queue TREVIUM_CORE_OPT(_cr, "szTrailQueue",
+                                                       "The size of moving average for trail (block restarts)", 5000,
+                                                       IntRange(10, INT32_MAX));
+
+static IntOption opt_first_reduce_db TREVIUM_CORE_OPT(_cred, "firstReduceDB", "The number of conflicts before the first reduce DB",
+                                                      2000, IntRange(0, INT32_MAX));
+static IntOption opt_inc_reduce_db TREVIUM_CORE_OPT(_cred, "incReduceDB", "Increment for reduce DB", 300, IntRange(0, INT32_MAX));
+static IntOption opt_spec_inc_reduce_db TREVIUM_CORE_OPT(_cred, "specialIncReduceDB", "Special increment for reduce DB", 1000,
+                                                         IntRange(0, INT32_MAX));
+static IntOption opt_lb_lbd_frozen_clause TREVIUM_CORE_OPT(_cred, "minLBDFrozenClause",
+                                                           "Protect clauses if their LBD decrease and is lower than (for one turn)",
+                                                           30, IntRange(0, INT32_MAX));
+
+static IntOption opt_lb_size_minimzing_clause TREVIUM_CORE_OPT(_cm, "minSizeMinimizingClause",
+                                                               "The min size required to minimize clause", 30,
+                                                               IntRange(3, INT32_MAX));
+static IntOption opt_lb_lbd_minimzing_clause TREVIUM_CORE_OPT(_cm, "minLBDMinimizingClause",
+                                                              "The min LBD required to minimize clause", 6,
+                                                              IntRange(3, INT32_MAX));
+
+static DoubleOption opt_var_decay TREVIUM_CORE_OPT(_cat, "var-decay", "The variable activity decay factor", 0.8,
+                                                   DoubleRange(0, false, 1, false));
+static DoubleOption opt_clause_decay TREVIUM_CORE_OPT(_cat, "cla-decay", "The clause activity decay factor", 0.999,
+                                                      DoubleRange(0, false, 1, false));
+static DoubleOption opt_random_var_freq TREVIUM_CORE_OPT(
+    _cat, "rnd-freq", "The frequency with which the decision heuristic tries to choose a random variable", 0,
+    DoubleRange(0, true, 1, true));
+static DoubleOption opt_random_seed TREVIUM_CORE_OPT(_cat, "rnd-seed", "Used by the random variable selection", 91648253,
+                                                     DoubleRange(0, false, HUGE_VAL, false));
+static IntOption opt_ccmin_mode TREVIUM_CORE_OPT(_cat, "ccmin-mode",
+                                                 "Controls conflict clause minimization (0=none, 1=basic, 2=deep)", 2,
+                                                 IntRange(0, 2));
+static IntOption opt_phase_saving TREVIUM_CORE_OPT(_cat, "phase-saving",
+                                                   "Controls the level of phase saving (0=none, 1=limited, 2=full)", 2,
+                                                   IntRange(0, 2));
+static BoolOption opt_rnd_init_act TREVIUM_CORE_OPT(_cat, "rnd-init", "Randomize the initial activity", false);
+static DoubleOption opt_garbage_frac TREVIUM_CORE_OPT(
+    _cat, "gc-frac", "The fraction of wasted memory allowed before a garbage collection is triggered", 0.20,
+    DoubleRange(0, false, HUGE_VAL, false));
+
+static BoolOption opt_certified TREVIUM_CORE_OPT(_certified, "certified", "Certified UNSAT using DRUP format", false);
+static StringOption opt_certified_file TREVIUM_CORE_OPT(_certified, "certified-output", "Certified UNSAT output file", "NULL");
+
+static IntOption opt_mdm_rnds TREVIUM_CORE_OPT(_cat, "mdm", "MDM rounds", 0, IntRange(0, INT32_MAX));
+static IntOption opt_mdm_freq TREVIUM_CORE_OPT(_cat, "mdm-freq", "MDM execution frequency", 100000, IntRange(1, INT32_MAX));
+static IntOption opt_mdm_div TREVIUM_CORE_OPT(_cat, "mdm-div", "MDM frequency dividor", 0, IntRange(0, INT32_MAX));
+static IntOption opt_mdm_inc TREVIUM_CORE_OPT(_cat, "mdm-inc", "MDM dividor increment", 1, IntRange(0, INT32_MAX));
+static BoolOption opt_mcv_en TREVIUM_CORE_OPT(_cat, "mcv", "enable MCV variables selection", true);
+
+//=================================================================================================
+// Construction.
+
+Solver::Solver()
+    : verbosity(0),
+      verbEveryConflicts(10000),
+      showModel(0),
+      K(opt_K),
+      R(opt_R),
+      sizeLBDQueue(opt_size_lbd_queue),
+      sizeTrailQueue(opt_size_trail_queue),
+      firstReduceDB(opt_first_reduce_db),
+      incReduceDB(opt_inc_reduce_db),
+      specialIncReduceDB(opt_spec_inc_reduce_db),
+      lbLBDFrozenClause(opt_lb_lbd_frozen_clause),
+      lbSizeMinimizingClause(opt_lb_size_minimzing_clause),
+      lbLBDMinimizingClause(opt_lb_lbd_minimzing_clause),
+      var_decay(opt_var_decay),
+      clause_decay(opt_clause_decay),
+      random_var_freq(opt_random_var_freq),
+      random_seed(opt_random_seed),
+      ccmin_mode(opt_ccmin_mode),
+      phase_saving(opt_phase_saving),
+      rnd_pol(false),
+      rnd_init_act(opt_rnd_init_act),
+      garbage_frac(opt_garbage_frac),
+      certifiedOutput(NULL),
+      certifiedUNSAT(opt_certified),
+      proofError(false),
+      nbRemovedClauses(0), nbReducedClauses(0), nbDL2(0), nbBin(0), nbUn(0), nbReduceDB(0),
+      solves(0), starts(0), decisions(0), rnd_decisions(0), propagations(0), conflicts(0), conflictsRestarts(0),
+      nbstopsrestarts(0), nbstopsrestartssame(0), lastblockatrestart(0),
+      dec_vars(0), clauses_literals(0), learnts_literals(0), max_literals(0), tot_literals(0),
+      mdm_rnds(opt_mdm_rnds),
+      mdm_freq(opt_mdm_freq),
+      mdm_div(opt_mdm_div),
+      mdm_inc(opt_mdm_inc),
+      mcv_en(opt_mcv_en),
+      all_MDs(0),
+      mdm_calls(0),
+      curRestart(1),
+      ok(true),
+      cla_inc(1),
+      var_inc(1),
+      watches(WatcherDeleted(ca)),
+      watchesBin(WatcherDeleted(ca)),
+      qhead(0),
+      simpDB_assigns(-1),
+      simpDB_props(0),
+      order_heap(VarOrderLt(activity)),
+      progress_estimate(0),
+      remove_satisfied(true),
+      nbclausesbeforereduce(firstReduceDB),
+      sumLBD(0),
+      MYFLAG(0),
+      conflict_budget(-1),
+      propagation_budget(-1),
+      asynch_interrupt(false),
+      incremental(opt_incremental),
+      nbVarsInitialFormula(INT32_MAX),
+      totalTime4Sat(0.),
+      totalTime4Unsat(0.),
+      nbSatCalls(0),
+      nbUnsatCalls(0),
+      numPVs(0),
+      numFree(0),
+      ref_vars(0) {
+    lbdQueue.initSize((int)sizeLBDQueue);
+    trailQueue.initSize((int)sizeTrailQueue);
+    // One stamp slot for level 0; newVar adds one per variable, so levels up to nVars() fit.
+    permDiff.push(0);
+    if (certifiedUNSAT) openProof(opt_certified_file);
+}
+
+Solver::~Solver() {}
+
+//=================================================================================================
+// Variables.
+
+Var Solver::newVar(bool sign, bool dvar) {
+    int v = nVars();
+    watches.init(mkLit(v, false));
+    watches.init(mkLit(v, true));
+    watchesBin.init(mkLit(v, false));
+    watchesBin.init(mkLit(v, true));
+    assigns.push(l_Undef);
+    vardata.push(mkVarData(CRef_Undef, 0));
+    activity.push(rnd_init_act ? drand(random_seed) * 0.00001 : 0);
+    seen.push(0);
+    permDiff.push(0);
+    polarity.push(sign);
+    decision.push();
+    trail.capacity(v + 1);
+    // The round tables must cover every variable, also those a header did not declare.
+    if (lock.size() <= v) mdm_alloc(v + 1);
+    setDecisionVar(v, dvar);
+    return v;
+}
+
+void Solver::setDecisionVar(Var v, bool b) {
+    if (b && !decision[v])
+        dec_vars++;
+    else if (!b && decision[v])
+        dec_vars--;
+    decision[v] = b;
+    insertVarOrder(v);
+}
+
+//=================================================================================================
+// Clause store.
+
+bool Solver::addClause_(vec<Lit>& ps) {
+    assert(decisionLevel() == 0);
+    if (!ok) return false;
+
+    sort(ps);
+
+    vec<Lit> oc;
+    bool     assigned = false;
+    if (certifiedUNSAT) {
+        ps.copyTo(oc);
+        for (int i = 0; i < ps.size(); i++)
+            if (value(ps[i]) != l_Undef) assigned = true;
+    }
+
+    Lit p;
+    int i, j;
+    for (i = j = 0, p = lit_Undef; i < ps.size(); i++)
+        if (value(ps[i]) == l_True || ps[i] == ~p)
+            return true;
+        else if (value(ps[i]) != l_False && ps[i] != p)
+            ps[j++] = p = ps[i];
+    ps.shrink(i - j);
+
+    if (certifiedUNSAT && assigned) {
+        proofAdd(ps);
+        proofDelete(oc);
+    }
+
+    if (ps.size() == 0) return ok = false;
+    if (ps.size() == 1) {
+        uncheckedEnqueue(ps[0]);
+        return ok = (propagate() == CRef_Undef);
+    }
+    CRef cr = ca.alloc(ps, false);
+    clauses.push(cr);
+    attachClause(cr);
+    return true;
+}
+
+void Solver::attachClause(CRef cr) {
+    const Clause& c = ca[cr];
+    assert(c.size() > 1);
+    OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
+    ws[~c[0]].push(Watcher(cr, c[1]));
+    ws[~c[1]].push(Watcher(cr, c[0]));
+    if (c.learnt())
+        learnts_literals += c.size();
+    else
+        clauses_literals += c.size();
+}
+
+void Solver::detachClause(CRef cr, bool strict) {
+    const Clause& c = ca[cr];
+    assert(c.size() > 1);
+    OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
+    if (strict) {
+        remove(ws[~c[0]], Watcher(cr, c[1]));
+        remove(ws[~c[1]], Watcher(cr, c[0]));
+    } else {
+        ws.smudge(~c[0]);
+        ws.smudge(~c[1]);
+    }
+    if (c.learnt())
+        learnts_literals -= c.size();
+    else
+        clauses_literals -= c.size();
+}
+
+void Solver::removeClause(CRef cr) {
+    Clause& c = ca[cr];
+    if (certifiedUNSAT) {
+        // A checker that drops the reason of a fixed literal loses the literal with it; state the
+        // literal as a unit of its own first, so the deletion cannot weaken the trace.
+        for (int k = 0; k < (c.size() == 2 ? 2 : 1); k++)
+            if (value(c[k]) == l_True && reason(var(c[k])) == cr) proofAdd(&c[k], 1);
+        proofDelete((const Lit*)c, c.size());
+    }
+    detachClause(cr);
+    if (locked(c)) vardata[var(c[0])].reason = CRef_Undef;
+    c.mark(1);
+    ca.free(cr);
+}
+
+bool Solver::satisfied(const Clause& c) const {
+    if (incremental) return value(c[0]) == l_True || value(c[1]) == l_True;
+    for (int i = 0; i < c.size(); i++)
+        if (value(c[i]) == l_True) return true;
+    return false;
+}
+
+//=================================================================================================
+// Incremental mode.
+
+void Solver::setIncrementalMode() { incremental = 1; }
+
+void Solver::initNbInitialVars(int nb) { nbVarsInitialFormula = nb; }
+
+void Solver::printIncrementalStats() {
+    printf("c---------- Trevium Stats -------------------------\n");
+    printf("c restarts              : %lld\n", (long long)starts);
+    printf("c nb ReduceDB           : %lld\n", (long long)nbReduceDB);
+    printf("c nb removed Clauses    : %lld\n", (long long)nbRemovedClauses);
+    printf("c nb learnts DL2        : %lld\n", (long long)nbDL2);
+    printf("c nb learnts size 2     : %lld\n", (long long)nbBin);
+    printf("c nb learnts size 1     : %lld\n", (long long)nbUn);
+    printf("c conflicts             : %lld \n", (long long)conflicts);
+    printf("c decisions             : %lld\n", (long long)decisions);
+    printf("c propagations          : %lld\n", (long long)propagations);
+    printf("c SAT Calls             : %d in %g seconds\n", nbSatCalls, totalTime4Sat);
+    printf("c UNSAT Calls           : %d in %g seconds\n", nbUnsatCalls, totalTime4Unsat);
+    printf("c--------------------------------------------------\n");
+}

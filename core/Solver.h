@@ -1,0 +1,397 @@
+#ifndef Trevium_Solver_h
+#define Trevium_Solver_h
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/BoundedQueue.h"
+#include "core/SolverTypes.h"
+#include "core/mdm.h"
+#include "mtl/Alg.h"
+#include "mtl/Heap.h"
+#include "mtl/Vec.h"
+#include "utils/Options.h"
+
+namespace Trevium {
+
+class Solver {
+public:
+    Solver();
+    virtual ~Solver();
+
+    // Problem specification.
+    Var  newVar(bool sign = true, bool dvar = true);
+    bool addClause_(vec<Lit>& ps);
+    bool addClause(const vec<Lit>& ps);
+    bool addEmptyClause();
+    bool addClause(Lit p);
+    bool addClause(Lit p, Lit q);
+    bool addClause(Lit p, Lit q, Lit r);
+
+    // Solving.
+    bool  simplify();
+    lbool solve_();
+    lbool solveLimited(const vec<Lit>& assumps);
+    bool  okay() const { return ok; }
+
+    // DIMACS export of the current problem clauses.
+    void toDimacs(FILE* f, const vec<Lit>& assumps);
+    void toDimacs(const char* file, const vec<Lit>& assumps);
+    void toDimacs(FILE* f, Clause& c, vec<Var>& map, Var& max);
+
+    // Variable mode.
+    void setDecisionVar(Var v, bool b);
+
+    // Read state.
+    lbool value(Var x) const { return assigns[x]; }
+    lbool value(Lit p) const { return assigns[var(p)] ^ sign(p); }
+    lbool modelValue(Var x) const { return model[x]; }
+    lbool modelValue(Lit p) const { return model[var(p)] ^ sign(p); }
+    int   nAssigns() const { return trail.size(); }
+    int   nClauses() const { return clauses.size(); }
+    int   nLearnts() const { return learnts.size(); }
+    int   nVars() const { return vardata.size(); }
+    int   nFreeVars() const {
+        return (int)dec_vars - (trail_lim.size() == 0 ? trail.size() : trail_lim[0]);
+    }
+
+    // Resource constraints.
+    void setConfBudget(int64_t x) { conflict_budget = conflicts + x; }
+    void setPropBudget(int64_t x) { propagation_budget = propagations + x; }
+    void budgetOff() { conflict_budget = propagation_budget = -1; }
+    void interrupt() { asynch_interrupt = true; }
+    void clearInterrupt() { asynch_interrupt = false; }
+
+    // Memory management.
+    virtual void garbageCollect();
+    void checkGarbage(double gf);
+    void checkGarbage();
+
+    // Incremental mode.
+    void setIncrementalMode();
+    void initNbInitialVars(int nb);
+    void printIncrementalStats();
+    bool isSelector(Var v) const { return incremental && v > nbVarsInitialFormula; }
+
+    // Multiple decision making.
+    void mdm_alloc(const int& vars);
+
+    // Proof output (DRUP).
+    void openProof(const char* path);
+    void closeProof();
+    void proofAdd(const Lit* lits, int n);
+    void proofDelete(const Lit* lits, int n);
+    void proofAdd(const vec<Lit>& ps) { proofAdd((const Lit*)ps, ps.size()); }
+    void proofDelete(const vec<Lit>& ps) { proofDelete((const Lit*)ps, ps.size()); }
+    void proofEmpty();
+
+
+    // Results and reporting.
+    vec<lbool> model;
+    vec<Lit>   conflict;
+    int        verbosity;
+    int        verbEveryConflicts;
+    int        showModel;
+
+    // Parameters.
+    double       K;
+    double       R;
+    double       sizeLBDQueue;
+    double       sizeTrailQueue;
+    int          firstReduceDB;
+    int          incReduceDB;
+    int          specialIncReduceDB;
+    unsigned int lbLBDFrozenClause;
+    int          lbSizeMinimizingClause;
+    unsigned int lbLBDMinimizingClause;
+    double       var_decay;
+    double       clause_decay;
+    double       random_var_freq;
+    double       random_seed;
+    int          ccmin_mode;
+    int          phase_saving;
+    bool         rnd_pol;
+    bool         rnd_init_act;
+    double       garbage_frac;
+    FILE*        certifiedOutput;
+    bool         certifiedUNSAT;
+    bool         proofError;  // a proof line could not be written; the trace is incomplete
+
+    // Statistics.
+    uint64_t nbRemovedClauses, nbReducedClauses, nbDL2, nbBin, nbUn, nbReduceDB;
+    uint64_t solves, starts, decisions, rnd_decisions, propagations, conflicts, conflictsRestarts;
+    uint64_t nbstopsrestarts, nbstopsrestartssame, lastblockatrestart;
+    uint64_t dec_vars, clauses_literals, learnts_literals, max_literals, tot_literals;
+
+    // Multiple decision making: parameters and counters.
+    int     mdm_rnds;
+    int     mdm_freq;
+    int     mdm_div;
+    int     mdm_inc;
+    bool    mcv_en;
+    int64_t all_MDs;
+    int64_t mdm_calls;
+
+protected:
+    long curRestart;
+
+    struct VarData {
+        CRef reason;
+        int  level;
+    };
+    static inline VarData mkVarData(CRef cr, int l) {
+        VarData d = {cr, l};
+        return d;
+    }
+
+public:
+    struct Watcher {
+        CRef cref;
+        Lit  blocker;
+        Watcher(CRef cr, Lit p) : cref(cr), blocker(p) {}
+        bool operator==(const Watcher& w) const { return cref == w.cref; }
+        bool operator!=(const Watcher& w) const { return cref != w.cref; }
+    };
+
+    struct WatcherDeleted {
+        const ClauseAllocator& ca;
+        WatcherDeleted(const ClauseAllocator& _ca) : ca(_ca) {}
+        bool operator()(const Watcher& w) const { return ca[w.cref].mark() == 1; }
+    };
+
+protected:
+    struct VarOrderLt {
+        const vec<double>& activity;
+        bool operator()(Var x, Var y) const { return activity[x] > activity[y]; }
+        VarOrderLt(const vec<double>& act) : activity(act) {}
+    };
+
+    // Search state, activities, watches and clause lists.
+    bool        ok;
+    double      cla_inc;
+    vec<double> activity;
+    double      var_inc;
+    OccLists<Lit, vec<Watcher>, WatcherDeleted> watches;
+    OccLists<Lit, vec<Watcher>, WatcherDeleted> watchesBin;
+    vec<CRef>   clauses;
+    vec<CRef>   learnts;
+
+    // Assignment and trail.
+    vec<lbool>   assigns;
+    vec<char>    polarity;
+    vec<char>    decision;
+    vec<Lit>     trail;
+    vec<int>     trail_lim;
+    vec<VarData> vardata;
+    int          qhead;
+    int          simpDB_assigns;
+    int64_t      simpDB_props;
+    vec<Lit>     assumptions;
+    Heap<VarOrderLt> order_heap;
+    double       progress_estimate;
+    bool         remove_satisfied;
+
+    // Analysis, arena and restart state.
+    vec<unsigned int> permDiff;
+    vec<Lit>          lastDecisionLevel;
+    ClauseAllocator   ca;
+    int               nbclausesbeforereduce;
+    bqueue<unsigned int> trailQueue, lbdQueue;
+    float             sumLBD;
+    vec<char>         seen;
+    vec<Lit>          analyze_stack;
+    vec<Lit>          analyze_toclear;
+    vec<Lit>          add_tmp;
+    unsigned int      MYFLAG;
+
+    // Budgets and interruption.
+    int64_t conflict_budget;
+    int64_t propagation_budget;
+    volatile sig_atomic_t asynch_interrupt;
+
+    // Incremental solving.
+    int    incremental;
+    int    nbVarsInitialFormula;
+    double totalTime4Sat, totalTime4Unsat;
+    int    nbSatCalls, nbUnsatCalls;
+
+    // Multiple decision making: state.
+    int         numPVs;
+    int         numFree;
+    int         ref_vars;
+    uVectorPair v_score;
+    vectorPair  occurs;
+    vec<bool>   frozen;
+    vec<bool>   lock;
+    vec<bool>   candSeen;
+    vec<int>    free_decs;
+
+    // Propagation and the trail.
+    void     insertVarOrder(Var x);
+    Lit      pickBranchLit();
+    void     newDecisionLevel() { trail_lim.push(trail.size()); }
+    void     uncheckedEnqueue(Lit p, CRef from = CRef_Undef);
+    bool     enqueue(Lit p, CRef from = CRef_Undef);
+    CRef     propagate();
+    void     cancelUntil(int level);
+    int      decisionLevel() const { return trail_lim.size(); }
+    uint32_t abstractLevel(Var x) const { return 1u << (level(x) & 31); }
+    CRef     reason(Var x) const { return vardata[x].reason; }
+    int      level(Var x) const { return vardata[x].level; }
+
+    // Conflict analysis.
+    void analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel,
+                 unsigned int& nblevels, unsigned int& szWithoutSelectors);
+    void analyzeFinal(Lit p, vec<Lit>& out_conflict);
+    bool litRedundant(Lit p, uint32_t abstract_levels);
+    void minimisationWithBinaryResolution(vec<Lit>& out_learnt);
+    unsigned int computeLBD(const vec<Lit>& lits, int end = -1);
+    unsigned int computeLBD(const Clause& c);
+    void varDecayActivity() { var_inc *= (1 / var_decay); }
+    void varBumpActivity(Var v) { varBumpActivity(v, var_inc); }
+    void varBumpActivity(Var v, double inc);
+    void claDecayActivity() { cla_inc *= (1 / clause_decay); }
+    void claBumpActivity(Clause& c);
+
+    // Search and restarts.
+    lbool  search(int nof_conflicts);
+    double progressEstimate() const;
+    bool   withinBudget() const;
+    void   printSearchHeader() const;
+    void   printProgressLine() const;
+
+    // Database reduction and top-level simplification.
+    void reduceDB();
+    void removeSatisfied(vec<CRef>& cs);
+    void rebuildOrderHeap();
+
+    struct reduceDB_lt {
+        ClauseAllocator& ca;
+        reduceDB_lt(ClauseAllocator& ca_) : ca(ca_) {}
+        bool operator()(CRef x, CRef y) const;
+    };
+
+    // Clause store.
+    void attachClause(CRef cr);
+    void detachClause(CRef cr, bool strict = false);
+    void removeClause(CRef cr);
+    bool locked(const Clause& c) const;
+    bool satisfied(const Clause& c) const;
+    void relocAll(ClauseAllocator& to);
+
+    // Trace printers.
+    void printLit(Lit l);
+    void printClause(CRef c);
+    void printClause(Clause& c);
+    void printLearnt(vec<Lit>& lits);
+    void printLearntLit(Lit l);
+
+    // Multiple decision making.
+    void VAR_order();
+    void hist(vec<CRef>& cnf, bool rst);
+    void clause_hist(CRef from);
+    void MDM_init();
+    void MDM();
+    void find_decs();
+    bool valid(vec<Watcher>& bins);
+    bool depFreeze(vec<Watcher>& ws, const Var& cand);
+    bool depFreeze_init(vec<Watcher>& ws, const Var& cand);
+    bool freezeClause(const Clause& c, const Var& cand);
+    void pumpFrozen();
+    void closeRound();
+    void printLits(Lit* lits, const int& n);
+    void printWL(vec<Watcher>& ws);
+    void print_wt_clause_set(const Var& v);
+
+    static double drand(double& seed) {
+        seed *= 1389796;
+        int q = (int)(seed / 2147483647);
+        seed -= (double)q * 2147483647;
+        return seed / 2147483647;
+    }
+
+    static inline int irand(double& seed, int size) { return (int)(drand(seed) * size); }
+};
+
+//=================================================================================================
+// Inline members of the hot paths.
+
+inline void Solver::insertVarOrder(Var x) {
+    if (!order_heap.inHeap(x) && decision[x]) order_heap.insert(x);
+}
+
+inline void Solver::varBumpActivity(Var v, double inc) {
+    if ((activity[v] += inc) > 1e100) {
+        for (int i = 0; i < nVars(); i++) activity[i] *= 1e-100;
+        var_inc *= 1e-100;
+    }
+    if (order_heap.inHeap(v)) order_heap.decrease(v);
+}
+
+inline void Solver::claBumpActivity(Clause& c) {
+    if ((c.activity() += cla_inc) > 1e20) {
+        for (int i = 0; i < learnts.size(); i++) ca[learnts[i]].activity() *= 1e-20;
+        cla_inc *= 1e-20;
+    }
+}
+
+inline void Solver::checkGarbage() { checkGarbage(garbage_frac); }
+
+inline void Solver::checkGarbage(double gf) {
+    if (ca.wasted() > ca.size() * gf) garbageCollect();
+}
+
+inline bool Solver::enqueue(Lit p, CRef from) {
+    if (value(p) != l_Undef) return value(p) != l_False;
+    uncheckedEnqueue(p, from);
+    return true;
+}
+
+inline bool Solver::locked(const Clause& c) const {
+    CRef cr = ca.ael(&c);
+    if (c.size() > 2) return value(c[0]) == l_True && reason(var(c[0])) == cr;
+    return (value(c[0]) == l_True && reason(var(c[0])) == cr) ||
+           (value(c[1]) == l_True && reason(var(c[1])) == cr);
+}
+
+inline bool Solver::withinBudget() const {
+    return !asynch_interrupt && (conflict_budget < 0 || conflicts < (uint64_t)conflict_budget) &&
+           (propagation_budget < 0 || propagations < (uint64_t)propagation_budget);
+}
+
+inline bool Solver::addClause(const vec<Lit>& ps) {
+    ps.copyTo(add_tmp);
+    return addClause_(add_tmp);
+}
+inline bool Solver::addEmptyClause() {
+    add_tmp.clear();
+    return addClause_(add_tmp);
+}
+inline bool Solver::addClause(Lit p) {
+    add_tmp.clear();
+    add_tmp.push(p);
+    return addClause_(add_tmp);
+}
+inline bool Solver::addClause(Lit p, Lit q) {
+    add_tmp.clear();
+    add_tmp.push(p);
+    add_tmp.push(q);
+    return addClause_(add_tmp);
+}
+inline bool Solver::addClause(Lit p, Lit q, Lit r) {
+    add_tmp.clear();
+    add_tmp.push(p);
+    add_tmp.push(q);
+    add_tmp.push(r);
+    return addClause_(add_tmp);
+}
+
+inline lbool Solver::solveLimited(const vec<Lit>& assumps) {
+    assumps.copyTo(assumptions);
+    return solve_();
+}
+
+}  // namespace Trevium
+
+#endif

@@ -1,0 +1,230 @@
+#include <algorithm>
+
+#include "core/Solver.h"
+#include "mtl/Sort.h"
+
+using namespace Trevium;
+
+//=================================================================================================
+// Tables and occurrence order.
+
+void Solver::mdm_alloc(const int& vars) {
+    candSeen.growTo(vars, false);
+    frozen.growTo(vars, false);
+    lock.growTo(vars, false);
+    free_decs.capacity(vars);
+}
+
+void Solver::clause_hist(CRef from) {
+    assert(from != CRef_Undef);
+    const Clause& c = ca[from];
+    if (satisfied(c)) return;
+    for (int i = 0; i < c.size(); i++) {
+        if (value(c[i]) == l_False) continue;
+        if (sign(c[i]))
+            v_score[var(c[i])].second++;
+        else
+            v_score[var(c[i])].first++;
+    }
+}
+
+void Solver::hist(vec<CRef>& cnf, bool rst) {
+    if (cnf.size() == 0) return;
+    if (rst)
+        for (size_t i = 0; i < v_score.size(); i++) v_score[i] = uIntPair(0, 0);
+    for (int i = 0; i < cnf.size(); i++) clause_hist(cnf[i]);
+}
+
+void Solver::VAR_order() {
+    v_score.resize(nVars());
+    occurs.resize(nVars());
+    hist(clauses, true);
+    for (int v = 0; v < nVars(); v++) occurs[v] = IntPair(v, occurrenceScore(v_score[v]));
+    std::sort(occurs.begin(), occurs.end(), VAR_CMP());
+    if (verbosity != 4) return;
+    printf("c | Ordered #occurs: \n");
+    for (size_t i = 0; i < occurs.size(); i++) printf("c var(%d).occurs = %d\n", occurs[i].first, occurs[i].second);
+}
+
+//=================================================================================================
+// Independence tests.
+
+bool Solver::valid(vec<Watcher>& bins) {
+    for (int i = 0; i < bins.size(); i++) {
+        const Clause& c = ca[bins[i].cref];
+        if (value(c[0]) != l_True && value(c[1]) != l_True) return false;
+    }
+    return true;
+}
+
+// Freezes the variables of a clause touched by the decision on cand; fails on an elected one.
+bool Solver::freezeClause(const Clause& cl, const Var& cand) {
+    Var u = var(cl[0]) == cand ? var(cl[1]) : var(cl[0]);
+    if (candSeen[u]) return false;
+    frozen[u] = true;
+    for (int k = 2; k < cl.size(); k++) {
+        Var x = var(cl[k]);
+        if (candSeen[x]) return false;
+        frozen[x] = true;
+    }
+    return true;
+}
+
+bool Solver::depFreeze_init(vec<Watcher>& ws, const Var& cand) {
+    for (int i = 0; i < ws.size(); i++) {
+        const Clause& cl = ca[ws[i].cref];
+        assert(cl.size() > 2);
+        if (!freezeClause(cl, cand)) return false;
+    }
+    return true;
+}
+
+bool Solver::depFreeze(vec<Watcher>& ws, const Var& cand) {
+    // A decision that would leave a watched clause with one open literal propagates: reject it.
+    for (int i = 0; i < ws.size(); i++) {
+        const Clause& cl = ca[ws[i].cref];
+        assert(cl.size() > 2);
+        if (value(ws[i].blocker) == l_True) continue;
+        bool open = false;
+        for (int k = 2; k < cl.size(); k++)
+            if (value(cl[k]) != l_False) {
+                open = true;
+                break;
+            }
+        if (!open) return false;
+    }
+    for (int i = 0; i < ws.size(); i++) {
+        if (value(ws[i].blocker) == l_True) continue;
+        if (!freezeClause(ca[ws[i].cref], cand)) return false;
+    }
+    return true;
+}
+
+//=================================================================================================
+// Election rounds.
+
+void Solver::closeRound() {
+    numPVs = trail.size() - qhead;
+    if (verbosity == 4) {
+        printf("c Elected list (n = %d): \n", numPVs);
+        printf("c [");
+        printLits((Lit*)trail + qhead, numPVs);
+        printf("]\n");
+    }
+    for (int i = qhead; i < trail.size(); i++) {
+        Var v = var(trail[i]);
+        candSeen[v] = false;
+        if (frozen[v]) {
+            printf("c | Var(%d) is elected and frozen.\n", v + 1);
+            print_wt_clause_set(v);
+            assert(!frozen[v]);
+        }
+    }
+    for (int v = 0; v < nVars(); v++) frozen[v] = false;
+    ref_vars = nVars() - numPVs;
+    all_MDs += numPVs;
+    mdm_rnds--;
+}
+
+void Solver::MDM_init() {
+    if (verbosity == 4) printf("c Electing decisions..\n");
+    mdm_calls++;
+    int n = (int)occurs.size();
+    for (int idx = 0; idx < n; idx++) {
+        Var cand = mcv_en ? occurs[n - 1 - idx].first : occurs[idx].first;
+        assert(cand < nVars());
+        if (frozen[cand] || lock[cand]) continue;
+        // The polarity with more long watchers touches more clauses when it is falsified.
+        Lit dec = mkLit(cand, false);
+        if (watches[dec].size() < watches[~dec].size()) dec = ~dec;
+        if (watchesBin[dec].size() > 0) continue;
+        if (!depFreeze_init(watches[dec], cand)) continue;
+        newDecisionLevel();
+        uncheckedEnqueue(dec);
+        if (order_heap.inHeap(cand)) order_heap.remove(cand);
+        candSeen[cand] = true;
+    }
+    closeRound();
+    pumpFrozen();
+}
+
+void Solver::find_decs() {
+    int numVars = order_heap.size();
+    free_decs.clear();
+    for (int i = 0; i < numVars; i++) free_decs.push(order_heap[i]);
+
+    hist(clauses, true);
+    hist(learnts, false);
+
+    vec<int> free_occurs(nVars(), 0);
+    for (int i = 0; i < numVars; i++) free_occurs[free_decs[i]] = occurrenceScore(v_score[free_decs[i]]);
+    sort((int*)free_decs, numVars, KEY_CMP_ACTIVITY<double, int>((const double*)activity, (const int*)free_occurs));
+    numFree = numVars;
+}
+
+void Solver::MDM() {
+    if (verbosity == 4) printf("c Electing decisions..\n");
+    mdm_calls++;
+    find_decs();
+    // Every decision variable may already be assigned: the round then elects nothing.
+    if (numFree == 0) {
+        closeRound();
+        return;
+    }
+    assert(numFree > 0);
+    for (int i = 0; i < numFree; i++) {
+        Var cand = free_decs[i];
+        assert(cand < nVars());
+        if (frozen[cand] || lock[cand]) continue;
+        Lit dec = mkLit(cand, polarity[cand]);
+        if (!valid(watchesBin[dec])) continue;
+        if (!depFreeze(watches[dec], cand)) continue;
+        newDecisionLevel();
+        uncheckedEnqueue(dec);
+        if (order_heap.inHeap(cand)) order_heap.remove(cand);
+        candSeen[cand] = true;
+    }
+    closeRound();
+}
+
+// Seeds the untouched neighbours of each elected decision, higher levels first.
+void Solver::pumpFrozen() {
+    if (numPVs == 0) return;
+    assert(numPVs > 0);
+    for (int i = trail.size() - 1; i >= qhead; i--) {
+        Lit           p = trail[i];
+        Var           v = var(p);
+        double        inc = (double)level(v) / numPVs;
+        vec<Watcher>& ws = watches[p];
+        for (int k = 0; k < ws.size(); k++) {
+            const Clause& c = ca[ws[k].cref];
+            for (int j = 0; j < 2; j++) {
+                Var u = var(c[j]);
+                if (u != v && activity[u] == 0.0) varBumpActivity(u, inc);
+            }
+        }
+    }
+}
+
+//=================================================================================================
+// Diagnostics.
+
+void Solver::printLits(Lit* lits, const int& n) {
+    for (int i = 0; i < n; i++) {
+        printLit(lits[i]);
+        printf("  ");
+    }
+}
+
+void Solver::printWL(vec<Watcher>& ws) {
+    for (int i = 0; i < ws.size(); i++) printClause(ws[i].cref);
+}
+
+void Solver::print_wt_clause_set(const Var& v) {
+    printf("c                  OL of v(%d)\n", v + 1);
+    printWL(watchesBin[mkLit(v, false)]);
+    printWL(watches[mkLit(v, false)]);
+    printWL(watchesBin[mkLit(v, true)]);
+    printWL(watches[mkLit(v, true)]);
+    printf("c--------------- End of clause set ---------------\n");
+}
