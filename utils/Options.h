@@ -1,13 +1,13 @@
 #ifndef Trevium_Options_h
 #define Trevium_Options_h
 
-#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "mtl/Sort.h"
 #include "mtl/Vec.h"
@@ -136,17 +136,28 @@ public:
     }
 };
 
-class IntOption : public Option {
-    IntRange range;
-    int32_t  value;
+// Integer options of either width: the same parse rule and help layout, with the
+// bounds printed as imin/imax at the extremes of the value type.
+template<class T, class Range>
+class IntegerOption : public Option {
+    Range range;
+    T     value;
+
+    static void printBound(T bound, T extreme, const char* word) {
+        if (bound == extreme)
+            fprintf(stderr, "%s", word);
+        else
+            fprintf(stderr, "%4lld", (long long)bound);
+    }
+
+protected:
+    IntegerOption(const char* c, const char* n, const char* d, const char* type, T def, Range r)
+        : Option(n, d, c, type), range(r), value(def) {}
 
 public:
-    IntOption(const char* c, const char* n, const char* d, int32_t def = int32_t(), IntRange r = IntRange(INT32_MIN, INT32_MAX))
-        : Option(n, d, c, "<int32>"), range(r), value(def) {}
-
-    operator int32_t() const { return value; }
-    operator int32_t&() { return value; }
-    IntOption& operator=(int32_t x) {
+    operator T() const { return value; }
+    operator T&() { return value; }
+    IntegerOption& operator=(T x) {
         value = x;
         return *this;
     }
@@ -154,7 +165,7 @@ public:
     bool parse(const char* str) override {
         const char* span = str;
         if (!matchAssignment(span)) return false;
-        int32_t tmp = (int32_t)strtol(span, nullptr, 10); // the low 32 bits
+        T tmp = (T)strtoll(span, nullptr, 10); // an int32 option keeps the low 32 bits
         if (tmp > range.end) rangeError("large", span, name);
         if (tmp < range.begin) rangeError("small", span, name);
         value = tmp;
@@ -163,60 +174,26 @@ public:
 
     void help(bool verbose = false) override {
         fprintf(stderr, "  -%-12s = %-8s [", name, type_name);
-        if (range.begin == INT32_MIN)
-            fprintf(stderr, "imin");
-        else
-            fprintf(stderr, "%4d", range.begin);
+        printBound(range.begin, std::numeric_limits<T>::min(), "imin");
         fprintf(stderr, " .. ");
-        if (range.end == INT32_MAX)
-            fprintf(stderr, "imax");
-        else
-            fprintf(stderr, "%4d", range.end);
-        fprintf(stderr, "] (default: %d)\n", value);
+        printBound(range.end, std::numeric_limits<T>::max(), "imax");
+        fprintf(stderr, "] (default: %lld)\n", (long long)value);
         printDescription(verbose);
     }
 };
 
-// Laid out like IntOption, with 64-bit bounds printed as imin/imax at their extremes.
-class Int64Option : public Option {
-    Int64Range range;
-    int64_t    value;
+class IntOption : public IntegerOption<int32_t, IntRange> {
+public:
+    IntOption(const char* c, const char* n, const char* d, int32_t def = int32_t(), IntRange r = IntRange(INT32_MIN, INT32_MAX))
+        : IntegerOption(c, n, d, "<int32>", def, r) {}
+    using IntegerOption::operator=;
+};
 
+class Int64Option : public IntegerOption<int64_t, Int64Range> {
 public:
     Int64Option(const char* c, const char* n, const char* d, int64_t def = int64_t(), Int64Range r = Int64Range(INT64_MIN, INT64_MAX))
-        : Option(n, d, c, "<int64>"), range(r), value(def) {}
-
-    operator int64_t() const { return value; }
-    operator int64_t&() { return value; }
-    Int64Option& operator=(int64_t x) {
-        value = x;
-        return *this;
-    }
-
-    bool parse(const char* str) override {
-        const char* span = str;
-        if (!matchAssignment(span)) return false;
-        int64_t tmp = strtoll(span, nullptr, 10);
-        if (tmp > range.end) rangeError("large", span, name);
-        if (tmp < range.begin) rangeError("small", span, name);
-        value = tmp;
-        return true;
-    }
-
-    void help(bool verbose = false) override {
-        fprintf(stderr, "  -%-12s = %-8s [", name, type_name);
-        if (range.begin == INT64_MIN)
-            fprintf(stderr, "imin");
-        else
-            fprintf(stderr, "%4" PRIi64, range.begin);
-        fprintf(stderr, " .. ");
-        if (range.end == INT64_MAX)
-            fprintf(stderr, "imax");
-        else
-            fprintf(stderr, "%4" PRIi64, range.end);
-        fprintf(stderr, "] (default: %" PRIi64 ")\n", value);
-        printDescription(verbose);
-    }
+        : IntegerOption(c, n, d, "<int64>", def, r) {}
+    using IntegerOption::operator=;
 };
 
 class StringOption : public Option {
