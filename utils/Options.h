@@ -1,6 +1,7 @@
 #ifndef Trevium_Options_h
 #define Trevium_Options_h
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +124,10 @@ public:
         const char* span = str;
         if (!matchAssignment(span)) return false;
         double tmp = strtod(span, nullptr);
+        if (std::isnan(tmp)) {
+            fprintf(stderr, "ERROR! value <%s> is not a number for option \"%s\".\n", span, name);
+            exit(1);
+        }
         if (tmp >= range.end && (!range.end_inclusive || tmp != range.end)) rangeError("large", span, name);
         if (tmp <= range.begin && (!range.begin_inclusive || tmp != range.begin)) rangeError("small", span, name);
         value = tmp;
@@ -165,10 +170,13 @@ public:
     bool parse(const char* str) override {
         const char* span = str;
         if (!matchAssignment(span)) return false;
-        T tmp = (T)strtoll(span, nullptr, 10); // an int32 option keeps the low 32 bits
-        if (tmp > range.end) rangeError("large", span, name);
-        if (tmp < range.begin) rangeError("small", span, name);
-        value = tmp;
+        // The full value is range-tested: truncated first, 4294967296 would pass as 0.
+        errno = 0;
+        long long tmp = strtoll(span, nullptr, 10);
+        bool      overflow = errno == ERANGE;
+        if (tmp > range.end || (overflow && tmp > 0)) rangeError("large", span, name);
+        if (tmp < range.begin || (overflow && tmp < 0)) rangeError("small", span, name);
+        value = (T)tmp;
         return true;
     }
 

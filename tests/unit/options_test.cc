@@ -84,7 +84,6 @@ TEST(Options, AcceptedArgumentsStoreTheirValues)
         {{"-verb=2"}, [](TestOptions& o, Args&) { return o.verb == 2; }},
         {{"-verb=1x"}, [](TestOptions& o, Args&) { return o.verb == 1; }},
         {{"-grow=-2147483648"}, [](TestOptions& o, Args&) { return o.grow == INT32_MIN; }},
-        {{"-grow=4294967297"}, [](TestOptions& o, Args&) { return o.grow == 1; }}, // the low 32 bits
         {{"-no-pre"}, [](TestOptions& o, Args&) { return !o.pre; }},
         {{"-no-pre", "-pre"}, [](TestOptions& o, Args&) { return (bool)o.pre; }},
         {{"-K=0.5"}, [](TestOptions& o, Args&) { return o.K == 0.5; }},
