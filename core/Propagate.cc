@@ -2,17 +2,10 @@
 
 using namespace Trevium;
 
-void Solver::uncheckedEnqueue(Lit p, CRef from) {
-    assert(value(p) == l_Undef);
-    lock[var(p)] = true;
-    assigns[var(p)] = lbool(!sign(p));
-    vardata[var(p)] = mkVarData(from, decisionLevel());
-    trail.push_(p);
-    if (verbosity == 4) {
-        printf("c New assign: ");
-        printLit(p);
-        printf("\n");
-    }
+void Solver::traceAssign(Lit p) {
+    printf("c New assign: ");
+    printLit(p);
+    printf("\n");
 }
 
 // Two-literal clauses are propagated from their watchers alone; longer clauses keep a blocker

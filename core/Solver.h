@@ -232,6 +232,7 @@ protected:
     Lit      pickBranchLit();
     void     newDecisionLevel() { trail_lim.push(trail.size()); }
     void     uncheckedEnqueue(Lit p, CRef from = CRef_Undef);
+    void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
     void     cancelUntil(int level);
@@ -340,6 +341,15 @@ inline void Solver::checkGarbage() { checkGarbage(garbage_frac); }
 
 inline void Solver::checkGarbage(double gf) {
     if (ca.wasted() > ca.size() * gf) garbageCollect();
+}
+
+inline void Solver::uncheckedEnqueue(Lit p, CRef from) {
+    assert(value(p) == l_Undef);
+    lock[var(p)] = true;
+    assigns[var(p)] = lbool(!sign(p));
+    vardata[var(p)] = mkVarData(from, decisionLevel());
+    trail.push_(p);
+    if (__builtin_expect(verbosity == 4, 0)) traceAssign(p);
 }
 
 inline bool Solver::enqueue(Lit p, CRef from) {
