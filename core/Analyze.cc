@@ -5,25 +5,18 @@ using namespace Trevium;
 //=================================================================================================
 // Literal block distance.
 
-unsigned int Solver::computeLBD(const vec<Lit>& lits, int end) {
-    int nblevels = 0;
+// In incremental mode only the first `end` non-selector literals count, selectors skipped.
+template <class Lits>
+unsigned int Solver::countLevels(const Lits& lits, int n, int end) {
+    unsigned int nblevels = 0;
+    int          nbDone = 0;
     MYFLAG++;
-    if (incremental) {
-        if (end == -1) end = lits.size();
-        int nbDone = 0;
-        for (int i = 0; i < lits.size(); i++) {
+    for (int i = 0; i < n; i++) {
+        if (incremental) {
             if (nbDone >= end) break;
             if (isSelector(var(lits[i]))) continue;
             nbDone++;
-            int l = level(var(lits[i]));
-            if (permDiff[l] != MYFLAG) {
-                permDiff[l] = MYFLAG;
-                nblevels++;
-            }
         }
-        return nblevels;
-    }
-    for (int i = 0; i < lits.size(); i++) {
         int l = level(var(lits[i]));
         if (permDiff[l] != MYFLAG) {
             permDiff[l] = MYFLAG;
@@ -33,32 +26,11 @@ unsigned int Solver::computeLBD(const vec<Lit>& lits, int end) {
     return nblevels;
 }
 
-unsigned int Solver::computeLBD(const Clause& c) {
-    int nblevels = 0;
-    MYFLAG++;
-    if (incremental) {
-        int nbDone = 0;
-        for (int i = 0; i < c.size(); i++) {
-            if (nbDone >= (int)c.sizeWithoutSelectors()) break;
-            if (isSelector(var(c[i]))) continue;
-            nbDone++;
-            int l = level(var(c[i]));
-            if (permDiff[l] != MYFLAG) {
-                permDiff[l] = MYFLAG;
-                nblevels++;
-            }
-        }
-        return nblevels;
-    }
-    for (int i = 0; i < c.size(); i++) {
-        int l = level(var(c[i]));
-        if (permDiff[l] != MYFLAG) {
-            permDiff[l] = MYFLAG;
-            nblevels++;
-        }
-    }
-    return nblevels;
+unsigned int Solver::computeLBD(const vec<Lit>& lits, int end) {
+    return countLevels(lits, lits.size(), end == -1 ? lits.size() : end);
 }
+
+unsigned int Solver::computeLBD(const Clause& c) { return countLevels(c, c.size(), (int)c.sizeWithoutSelectors()); }
 
 //=================================================================================================
 // Minimisation with the binary clauses of the asserting literal.

@@ -20,7 +20,7 @@ public:
     Solver();
     virtual ~Solver();
 
-    // Problem specification.
+    // Building the formula.
     Var  newVar(bool sign = true, bool dvar = true);
     bool addClause_(vec<Lit>& ps);
     bool addClause(const vec<Lit>& ps);
@@ -249,6 +249,8 @@ protected:
     void minimisationWithBinaryResolution(vec<Lit>& out_learnt);
     unsigned int computeLBD(const vec<Lit>& lits, int end = -1);
     unsigned int computeLBD(const Clause& c);
+    template <class Lits>
+    unsigned int countLevels(const Lits& lits, int n, int end);
     void varDecayActivity() { var_inc *= (1 / var_decay); }
     void varBumpActivity(Var v) { varBumpActivity(v, var_inc); }
     void varBumpActivity(Var v, double inc);
@@ -300,6 +302,7 @@ protected:
     bool depFreeze_init(vec<Watcher>& ws, const Var& cand);
     bool freezeClause(const Clause& c, const Var& cand);
     void pumpFrozen();
+    void elect(Var cand, Lit dec);
     void closeRound();
     void printLits(Lit* lits, const int& n);
     void printWL(vec<Watcher>& ws);

@@ -126,6 +126,14 @@ void Solver::closeRound() {
     mdm_rnds--;
 }
 
+// Each elected decision opens a level of its own; nothing is propagated during the round.
+void Solver::elect(Var cand, Lit dec) {
+    newDecisionLevel();
+    uncheckedEnqueue(dec);
+    if (order_heap.inHeap(cand)) order_heap.remove(cand);
+    candSeen[cand] = true;
+}
+
 void Solver::MDM_init() {
     if (verbosity == 4) printf("c Electing decisions..\n");
     mdm_calls++;
@@ -139,10 +147,7 @@ void Solver::MDM_init() {
         if (watches[dec].size() < watches[~dec].size()) dec = ~dec;
         if (watchesBin[dec].size() > 0) continue;
         if (!depFreeze_init(watches[dec], cand)) continue;
-        newDecisionLevel();
-        uncheckedEnqueue(dec);
-        if (order_heap.inHeap(cand)) order_heap.remove(cand);
-        candSeen[cand] = true;
+        elect(cand, dec);
     }
     closeRound();
     pumpFrozen();
@@ -179,10 +184,7 @@ void Solver::MDM() {
         Lit dec = mkLit(cand, polarity[cand]);
         if (!valid(watchesBin[dec])) continue;
         if (!depFreeze(watches[dec], cand)) continue;
-        newDecisionLevel();
-        uncheckedEnqueue(dec);
-        if (order_heap.inHeap(cand)) order_heap.remove(cand);
-        candSeen[cand] = true;
+        elect(cand, dec);
     }
     closeRound();
 }
