@@ -74,6 +74,14 @@ static void parse_DIMACS(gzFile input_stream, Solver& S)
     parse_DIMACS_main(in, S);
 }
 
+// The same from any byte source (decompressed input).
+template<class Solver>
+static void parse_DIMACS(ByteSource input_stream, Solver& S)
+{
+    StreamBuffer in(input_stream);
+    parse_DIMACS_main(in, S);
+}
+
 }  // namespace Trevium
 
 #endif

@@ -14,42 +14,60 @@
 namespace Trevium {
 
 //-------------------------------------------------------------------------------------------------
-// A byte scanner over large blocks of a zlib stream (plain and gzip input alike).
+// A byte scanner over large blocks of input: a zlib stream (plain and gzip input alike) or any
+// other byte source, such as a decompressor.
 
 static const int buffer_size = 1048576;
 
+// A failed read must not pass for the end of the formula: a prefix could be answered.
+[[noreturn]] static inline void inputReadError(const char* reason)
+{
+    fprintf(stderr, "ERROR! Could not read input: %s\n", reason);
+    exit(1);
+}
+
+// Reads up to 'size' bytes; 0 only at the end of the input. A read error ends the process.
+static inline int gzReadBlock(gzFile in, unsigned char* buf, int size)
+{
+    int n = gzread(in, buf, (unsigned)size);
+    if (n > 0) return n;
+    int         err = Z_OK;
+    const char* msg = gzerror(in, &err);
+    if (n == 0 && (err == Z_OK || err == Z_STREAM_END)) return 0;
+    inputReadError(err == Z_ERRNO ? strerror(errno) : (msg != NULL && *msg ? msg : "read error"));
+}
+
+// A source of input bytes: 'read' fills up to 'size' bytes of 'buf' and returns how many, 0 only
+// at the end of the input; it reports its own errors (inputReadError) and does not return then.
+struct ByteSource {
+    int (*read)(void* context, unsigned char* buf, int size);
+    void* context;
+};
+
 class StreamBuffer {
     gzFile         in;
+    ByteSource     source;
     unsigned char* buf;
     int            pos;
     int            size;
 
-    // A failed read must not pass for the end of the formula: a prefix could be answered.
     void refill() {
         pos = 0;
-        size = gzread(in, buf, buffer_size);
-        int         err = Z_OK;
-        const char* msg = NULL;
-        if (size < 0)
-            msg = gzerror(in, &err);
-        else if (size == 0) {
-            msg = gzerror(in, &err);
-            if (err == Z_OK || err == Z_STREAM_END) return;
-        } else
-            return;
-        fprintf(stderr, "ERROR! Could not read input: %s\n",
-                err == Z_ERRNO ? strerror(errno) : (msg != NULL && *msg ? msg : "read error"));
-        exit(1);
+        size = in != NULL ? gzReadBlock(in, buf, buffer_size) : source.read(source.context, buf, buffer_size);
     }
 
-public:
-    explicit StreamBuffer(gzFile i) : in(i), buf((unsigned char*)malloc(buffer_size)), pos(0), size(0) {
+    void allocate() {
+        buf = (unsigned char*)malloc(buffer_size);
         if (buf == NULL) {
             fprintf(stderr, "ERROR! Out of memory for the input buffer.\n");
             exit(1);
         }
         refill();
     }
+
+public:
+    explicit StreamBuffer(gzFile i) : in(i), source{NULL, NULL}, buf(NULL), pos(0), size(0) { allocate(); }
+    explicit StreamBuffer(ByteSource s) : in(NULL), source(s), buf(NULL), pos(0), size(0) { allocate(); }
     ~StreamBuffer() { free(buf); }
     StreamBuffer(const StreamBuffer&) = delete;
     StreamBuffer& operator=(const StreamBuffer&) = delete;
