@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Runs trevium and peer solvers side by side over a list of formulas.
+
+Every run gets a wall-clock timeout; its CPU time (user + system) and peak resident memory come
+from the kernel's accounting of the child (wait4). Every SAT answer is checked against the formula,
+and UNSAT answers are cross-checked against the other solvers' verified models. Writes
+results.csv (instance, solver, status, CPU seconds, peak memory) and cactus.png into --out, and
+prints a summary per formula family.
+
+usage: run_bench.py [--timeout S] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
+                    FORMULA-OR-DIR-OR-LIST...
+A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
+formulas, one per line.
+"""
+
+import argparse
+import bz2
+import csv
+import gzip
+import lzma
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from collections import defaultdict
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FORMULA_SUFFIXES = (".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2")
+
+
+def solver_command(name, trevium):
+    """Each solver prints the status line and the model in competition form."""
+    if name == "trevium":
+        return [trevium, "-verb=0", "-model"]
+    if name == "cadical":
+        return ["cadical", "-q"]
+    if name == "picosat":
+        return ["picosat"]
+    raise SystemExit("unknown solver " + name)
+
+
+def expand(paths):
+    """(formula, family) pairs: a directory argument names the family of every formula below it."""
+    out = []
+    for p in paths:
+        if os.path.isdir(p):
+            family = os.path.basename(os.path.normpath(p))
+            for root, _, files in sorted(os.walk(p)):
+                out += [(os.path.join(root, f), family) for f in sorted(files) if f.endswith(FORMULA_SUFFIXES)]
+        elif p.endswith(".txt"):
+            with open(p) as f:
+                base = os.path.dirname(os.path.abspath(p))
+                listed = [os.path.join(base, l.strip()) for l in f if l.strip() and not l.startswith("#")]
+            out += [(q, os.path.basename(os.path.dirname(q))) for q in listed]
+        else:
+            out.append((p, os.path.basename(os.path.dirname(os.path.abspath(p)))))
+    return out
+
+
+def read_formula(path):
+    opener = {".gz": gzip.open, ".xz": lzma.open, ".bz2": bz2.open}.get(os.path.splitext(path)[1], open)
+    clauses, cur = [], []
+    with opener(path, "rt") as f:
+        for line in f:
+            if line[:1] in ("c", "p", "%", ""):
+                if line.startswith("%"):
+                    break
+                continue
+            for tok in line.split():
+                v = int(tok)
+                if v == 0:
+                    clauses.append(cur)
+                    cur = []
+                else:
+                    cur.append(v)
+    return clauses
+
+
+def parse_answer(text):
+    status, model = None, []
+    for line in text.split("\n"):
+        if line.startswith("s "):
+            status = line[2:].strip()
+        elif line.startswith("v "):
+            model += [int(t) for t in line[2:].split()]
+    return status, [l for l in model if l != 0]
+
+
+def stop(time_pid):
+    """Kills the solver, so that /usr/bin/time still reaps it and its CPU time is counted; the
+    whole process group goes if the solver cannot be found."""
+    try:
+        with open("/proc/%d/task/%d/children" % (time_pid, time_pid)) as f:
+            children = [int(c) for c in f.read().split()]
+    except OSError:
+        children = []
+    for c in children:
+        os.kill(c, signal.SIGKILL)
+    if not children:
+        os.killpg(time_pid, signal.SIGKILL)
+
+
+def run_one(cmd, path, timeout):
+    """Runs one solver; returns (exit status or None on timeout, stdout, cpu seconds, peak MiB, wall).
+
+    The solver runs under /usr/bin/time, whose report gives its peak memory: a child forked from
+    this large interpreter would inherit its resident size as the high-water mark. The CPU time is
+    the kernel's total for the time process and the solver it waited for (wait4)."""
+    with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile("r") as mem:
+        start = time.time()
+        p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", mem.name] + cmd + [path], stdout=out,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+        timed_out = False
+        while True:
+            pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if time.time() - start > timeout:
+                stop(p.pid)
+                timed_out = True
+                pid, status, usage = os.wait4(p.pid, 0)
+                break
+            time.sleep(0.005)
+        wall = time.time() - start
+        p.returncode = -1  # reaped here, not by Popen
+        out.seek(0)
+        text = out.read().decode(errors="replace")
+        report = mem.read().split()
+    peak = int(report[-1]) / 1024.0 if report and report[-1].isdigit() else float("nan")
+    code = None if timed_out else os.waitstatus_to_exitcode(status)
+    return code, text, usage.ru_utime + usage.ru_stime, peak, wall
+
+
+def classify(code, text, formula):
+    if code is None:
+        return "TIMEOUT"
+    status, model = parse_answer(text)
+    if status == "SATISFIABLE":
+        if formula is None:
+            return "SAT"
+        true = set(model)
+        ok = all(any(l in true for l in c) for c in formula) and not any(-l in true for l in true)
+        return "SAT" if ok else "WRONG-MODEL"
+    if status == "UNSATISFIABLE":
+        return "UNSAT"
+    return "UNKNOWN"
+
+
+def cactus(rows, solvers, png):
+    try:
+        import matplotlib
+
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        # Debian's matplotlib belongs to the system interpreter; plot there if this one lacks it.
+        system = "/usr/bin/python3"
+        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+            csv_path = os.path.join(os.path.dirname(png), "results.csv")
+            return subprocess.call([system, os.path.abspath(__file__), "--plot", csv_path, png]) == 0
+        print("matplotlib not available: no cactus plot (apt-get install python3-matplotlib)")
+        return False
+    plt.figure(figsize=(7, 5))
+    for s in solvers:
+        times = sorted(float(r["cpu_s"]) for r in rows if r["solver"] == s and r["status"] in ("SAT", "UNSAT"))
+        plt.plot(range(1, len(times) + 1), times, marker=".", label="%s (%d)" % (s, len(times)))
+    plt.xlabel("instances solved")
+    plt.ylabel("CPU seconds per instance")
+    plt.yscale("log")
+    plt.grid(True, alpha=0.3)
+    plt.legend()
+    plt.title("cactus plot")
+    plt.savefig(png, dpi=120, bbox_inches="tight")
+    return True
+
+
+def summary(rows, solvers):
+    fams = defaultdict(lambda: defaultdict(lambda: [0, 0.0, 0]))
+    for r in rows:
+        f = fams[r["family"]][r["solver"]]
+        f[2] += 1
+        if r["status"] in ("SAT", "UNSAT"):
+            f[0] += 1
+            f[1] += float(r["cpu_s"])
+    print("%-28s %-10s %8s %12s" % ("family", "solver", "solved", "CPU (solved)"))
+    for fam in sorted(fams):
+        for s in solvers:
+            solved, cpu, total = fams[fam][s]
+            print("%-28s %-10s %4d/%-4d %11.2fs" % (fam, s, solved, total, cpu))
+    wrong = [r for r in rows if r["status"] in ("WRONG-MODEL", "DISAGREE")]
+    for r in wrong:
+        print("WRONG: %s %s %s" % (r["solver"], r["instance"], r["status"]))
+    return not wrong
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--timeout", type=float, default=60)
+    ap.add_argument("--out", default="bench-out")
+    ap.add_argument("--solvers", default="trevium,cadical,picosat")
+    ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
+    ap.add_argument("--no-check", action="store_true", help="skip model checks (for huge formulas)")
+    ap.add_argument("--plot", nargs=2, metavar=("CSV", "PNG"), help=argparse.SUPPRESS)
+    ap.add_argument("formulas", nargs="*")
+    args = ap.parse_args()
+
+    if args.plot:
+        with open(args.plot[0]) as f:
+            rows = list(csv.DictReader(f))
+        solvers = list(dict.fromkeys(r["solver"] for r in rows))
+        return 0 if cactus(rows, solvers, args.plot[1]) else 1
+
+    solvers = [s for s in args.solvers.split(",") if s]
+    for s in solvers:
+        exe = args.trevium if s == "trevium" else s
+        if shutil.which(exe) is None and not os.access(exe, os.X_OK):
+            raise SystemExit("solver not found: %s" % exe)
+    if not os.access("/usr/bin/time", os.X_OK):
+        raise SystemExit("/usr/bin/time is needed for the memory figures (apt-get install time)")
+    os.makedirs(args.out, exist_ok=True)
+    files = expand(args.formulas)
+    rows = []
+    csv_path = os.path.join(args.out, "results.csv")
+    fields = ["instance", "family", "solver", "status", "cpu_s", "peak_mem_mb", "wall_s"]
+    with open(csv_path, "w", newline="") as f:
+        w = csv.DictWriter(f, fieldnames=fields)
+        w.writeheader()
+        for path, family in files:
+            formula = None if args.no_check else read_formula(path)
+            results = []
+            for s in solvers:
+                code, text, cpu, mem, wall = run_one(solver_command(s, args.trevium), path, args.timeout)
+                results.append({"instance": path, "family": family, "solver": s,
+                                "status": classify(code, text, formula),
+                                "cpu_s": "%.3f" % cpu, "peak_mem_mb": "%.1f" % mem, "wall_s": "%.3f" % wall})
+            # An UNSAT claim against a verified model is wrong.
+            if any(r["status"] == "SAT" for r in results) and formula is not None:
+                for r in results:
+                    if r["status"] == "UNSAT":
+                        r["status"] = "DISAGREE"
+            for r in results:
+                w.writerow(r)
+                print("%-60s %-8s %-8s %8ss %8s MiB" % (os.path.relpath(path), r["solver"], r["status"], r["cpu_s"],
+                                                        r["peak_mem_mb"]))
+            f.flush()
+            rows += results
+    ok = summary(rows, solvers)
+    png = os.path.join(args.out, "cactus.png")
+    if cactus(rows, solvers, png):
+        print("wrote %s and %s" % (csv_path, png))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
