@@ -254,15 +254,17 @@ void Solver::detachClause(CRef cr, bool strict) {
 
 void Solver::removeClause(CRef cr) {
     Clause& c = ca[cr];
-    if (certifiedUNSAT) {
+    // Only the literal this clause implied loses its reason; a binary clause may have implied its
+    // second literal, and its first literal's reason is then another clause that must stay known.
+    for (int k = 0; k < (c.size() == 2 ? 2 : 1); k++) {
+        if (value(c[k]) != l_True || reason(var(c[k])) != cr) continue;
         // A checker that drops the reason of a fixed literal loses the literal with it; state the
         // literal as a unit of its own first, so the deletion cannot weaken the trace.
-        for (int k = 0; k < (c.size() == 2 ? 2 : 1); k++)
-            if (value(c[k]) == l_True && reason(var(c[k])) == cr) proofAdd(&c[k], 1);
-        proofDelete((const Lit*)c, c.size());
+        if (certifiedUNSAT) proofAdd(&c[k], 1);
+        vardata[var(c[k])].reason = CRef_Undef;
     }
+    if (certifiedUNSAT) proofDelete((const Lit*)c, c.size());
     detachClause(cr);
-    if (locked(c)) vardata[var(c[0])].reason = CRef_Undef;
     c.mark(1);
     ca.free(cr);
 }

@@ -1,0 +1,195 @@
+#ifndef Trevium_tests_test_core_helpers_h
+#define Trevium_tests_test_core_helpers_h
+
+// Glue between the core solver and the independent checks of tests/support: loading formulas,
+// solving with a proof, and judging the answer by model check, brute force and DRUP proof.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Solver.h"
+#include "tests/support/cnf.h"
+#include "tests/support/process.h"
+
+namespace coretest {
+
+using namespace Trevium;
+
+// Opens the protected state of the solver to the tests.
+struct TestSolver : Solver {
+    using Solver::activity;
+    using Solver::analyze;
+    using Solver::analyzeFinal;
+    using Solver::assumptions;
+    using Solver::ca;
+    using Solver::cancelUntil;
+    using Solver::candSeen;
+    using Solver::clauses;
+    using Solver::decisionLevel;
+    using Solver::frozen;
+    using Solver::learnts;
+    using Solver::level;
+    using Solver::lock;
+    using Solver::MDM;
+    using Solver::MDM_init;
+    using Solver::mdm_rnds;
+    using Solver::nbclausesbeforereduce;
+    using Solver::newDecisionLevel;
+    using Solver::numPVs;
+    using Solver::occurs;
+    using Solver::order_heap;
+    using Solver::polarity;
+    using Solver::propagate;
+    using Solver::qhead;
+    using Solver::reason;
+    using Solver::reduceDB;
+    using Solver::ref_vars;
+    using Solver::search;
+    using Solver::simplify;
+    using Solver::trail;
+    using Solver::uncheckedEnqueue;
+    using Solver::v_score;
+    using Solver::VAR_order;
+    using Solver::watches;
+    using Solver::watchesBin;
+    using Solver::attachClause;
+    using Solver::incremental;
+    using Solver::ok;
+};
+
+inline Lit lit(int d) { return d > 0 ? mkLit(d - 1) : ~mkLit(-d - 1); }
+inline int dimacs(Lit p) { return sign(p) ? -(var(p) + 1) : var(p) + 1; }
+
+inline void toLits(const std::vector<int>& ds, vec<Lit>& ps)
+{
+    ps.clear();
+    for (int d : ds) ps.push(lit(d));
+}
+
+inline std::vector<int> dimacsOf(const vec<Lit>& ps)
+{
+    std::vector<int> ds;
+    for (int i = 0; i < ps.size(); i++) ds.push_back(dimacs(ps[i]));
+    return ds;
+}
+
+inline void reserveVars(Solver& S, int n)
+{
+    while (S.nVars() < n) S.newVar();
+}
+
+// Adds the clauses as the reader does: every variable created, clauses passed as they are.
+inline void load(Solver& S, const cnf::Formula& f)
+{
+    reserveVars(S, f.nvars);
+    vec<Lit> ps;
+    for (const auto& c : f.clauses) {
+        toLits(c, ps);
+        S.addClause_(ps);
+    }
+}
+
+inline std::vector<bool> modelOf(const Solver& S, int nvars)
+{
+    std::vector<bool> m((size_t)nvars, false);
+    for (int v = 0; v < nvars; v++) m[(size_t)v] = S.model[v] == l_True;
+    return m;
+}
+
+struct DrupResult {
+    bool        ok;
+    std::string text;  // the checker's output, for failure messages
+};
+
+inline DrupResult drupCheck(const std::string& cnfPath, const std::string& proofPath, bool needEmpty = true)
+{
+    std::vector<std::string> argv = {DRUP_CHECK_PATH};
+    if (!needEmpty) argv.push_back("--no-empty");
+    argv.push_back(cnfPath);
+    argv.push_back(proofPath);
+    proc::Captured r = proc::runProgram(argv);
+    // Every deletion the solver writes names a clause it holds: an absent one is a fault too.
+    bool clean = r.out.find(" ignored 0 ") != std::string::npos;
+    return {r.exited && r.status == 0 && clean, r.out + r.err};
+}
+
+// One solving call with a DRUP trace written to 'proofPath'. A formula refuted while it is being
+// loaded is closed off as the program does it: the empty clause, then the end of the trace.
+inline lbool solveWithProof(Solver& S, const cnf::Formula& f, const std::string& proofPath,
+                            const vec<Lit>& assumps = vec<Lit>())
+{
+    S.openProof(proofPath.c_str());
+    S.certifiedUNSAT = true;
+    load(S, f);
+    if (!S.okay()) {
+        S.proofEmpty();
+        S.closeProof();
+    }
+    return S.solveLimited(assumps);
+}
+
+// Judges one answer independently of the solver: a SAT answer by its model, an UNSAT answer by its
+// DRUP proof. 'expected' is l_Undef when no oracle knows the answer.
+inline void expectCertified(const Solver& S, lbool status, const cnf::Formula& f, const std::string& cnfPath,
+                            const std::string& proofPath, lbool expected, const std::string& what)
+{
+    ASSERT_NE(status, l_Undef) << what;
+    if (expected != l_Undef) {
+        ASSERT_EQ(status == l_True, expected == l_True) << what << ": wrong answer";
+    }
+    if (status == l_True) {
+        std::vector<bool> m = modelOf(S, f.nvars);
+        int               bad = cnf::firstFalsified(f, m);
+        EXPECT_LT(bad, 0) << what << ": model falsifies clause " << bad;
+    } else {
+        DrupResult r = drupCheck(cnfPath, proofPath);
+        EXPECT_TRUE(r.ok) << what << ": proof rejected\n" << r.text;
+    }
+}
+
+// Judges an answer under assumptions against brute force: a model must satisfy the clauses and
+// the assumptions; a failed-assumption set must consist of negated assumptions and be unsatisfiable
+// with the clauses by itself (an empty one means the clauses alone are unsatisfiable).
+inline void expectAssumptionAnswer(const Solver& S, lbool status, const cnf::Formula& f,
+                                   const std::vector<int>& assumps, const std::string& what)
+{
+    ASSERT_NE(status, l_Undef) << what;
+    ASSERT_EQ(status == l_True, cnf::bruteForceSat(f, assumps)) << what << ": wrong answer";
+    if (status == l_True) {
+        std::vector<bool> m = modelOf(S, f.nvars);
+        EXPECT_LT(cnf::firstFalsified(f, m), 0) << what << ": model falsifies a clause";
+        for (int a : assumps) EXPECT_TRUE(cnf::litTrue(a, m)) << what << ": model contradicts assumption " << a;
+        return;
+    }
+    std::vector<int> failed;
+    for (int i = 0; i < S.conflict.size(); i++) {
+        int c = dimacs(S.conflict[i]);
+        bool assumed = false;
+        for (int a : assumps) assumed = assumed || a == -c;
+        EXPECT_TRUE(assumed) << what << ": conflict literal " << c << " is no negated assumption";
+        failed.push_back(-c);
+    }
+    EXPECT_FALSE(cnf::bruteForceSat(f, failed)) << what << ": the failed assumptions are satisfiable";
+}
+
+// Bench files live in the shared folder beside the repository.
+inline std::string benchDir()
+{
+    return std::string(TREVIUM_SOURCE_DIR) + "/../shared/bench";
+}
+
+#ifdef TREVIUM_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Fewer repetitions where the sanitizers slow everything down.
+inline int scaled(int release, int sanitizer) { return sanitized ? sanitizer : release; }
+
+}  // namespace coretest
+
+#endif

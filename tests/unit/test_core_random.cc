@@ -1,0 +1,143 @@
+// Random formulas through the core solver under many configurations. Small formulas are decided by
+// brute force as well; every model is checked against the formula and every refutation by the
+// independent DRUP checker, and the traces of satisfiable runs must hold only sound lemmas.
+
+#include "test_core_helpers.h"
+
+using namespace coretest;
+
+namespace {
+
+struct Config {
+    const char*                      name;
+    std::function<void(TestSolver&)> apply;
+    // Statistic showing that the configuration took effect over a batch of runs.
+    std::function<uint64_t(const TestSolver&)> effect;
+};
+
+void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
+
+uint64_t noEffect(const TestSolver&) { return 1; }
+uint64_t mdmRounds(const TestSolver& S) { return (uint64_t)S.mdm_calls; }
+uint64_t reductions(const TestSolver& S) { return S.nbReduceDB; }
+
+void tinyReduce(TestSolver& S, int first)
+{
+    S.firstReduceDB = first;
+    S.nbclausesbeforereduce = first;
+    S.incReduceDB = first > 0 ? 1 : 0;
+    S.specialIncReduceDB = 0;
+    S.garbage_frac = 0.001;
+}
+
+void mdm(TestSolver& S, int rounds, int div, int freq)
+{
+    S.mdm_rnds = rounds;
+    S.mdm_div = div;
+    S.mdm_freq = freq;
+}
+
+const Config configs[] = {
+    {"defaults", [](TestSolver&) {}, noEffect},
+    {"mdm1", [](TestSolver& S) { mdm(S, 1, 0, 100000); }, mdmRounds},
+    {"mdm3", [](TestSolver& S) { mdm(S, 3, 0, 100000); }, mdmRounds},
+    {"mdm10", [](TestSolver& S) { mdm(S, 10, 0, 100000); }, mdmRounds},
+    {"mdm1_rearm", [](TestSolver& S) { mdm(S, 1, 1, 1); }, mdmRounds},
+    {"mdm3_rearm", [](TestSolver& S) { mdm(S, 3, 1, 3); }, mdmRounds},
+    {"mdm10_rearm", [](TestSolver& S) { mdm(S, 10, 1, 10); }, mdmRounds},
+    {"mdm3_rearm_nomcv", [](TestSolver& S) { mdm(S, 3, 1, 2), S.mcv_en = false; }, mdmRounds},
+    {"mdm10_nomcv", [](TestSolver& S) { mdm(S, 10, 0, 100000), S.mcv_en = false; }, mdmRounds},
+    {"ccmin0", [](TestSolver& S) { S.ccmin_mode = 0; }, noEffect},
+    {"ccmin1", [](TestSolver& S) { S.ccmin_mode = 1; }, noEffect},
+    {"phase0", [](TestSolver& S) { S.phase_saving = 0; }, noEffect},
+    {"phase1", [](TestSolver& S) { S.phase_saving = 1; }, noEffect},
+    {"reduce0", [](TestSolver& S) { tinyReduce(S, 0); }, reductions},
+    {"reduce1", [](TestSolver& S) { tinyReduce(S, 1); }, reductions},
+    {"reduce3", [](TestSolver& S) { tinyReduce(S, 3); }, reductions},
+    {"reduce5", [](TestSolver& S) { tinyReduce(S, 5); }, reductions},
+    {"reduce1_mdm3_rearm_ccmin1", [](TestSolver& S) { tinyReduce(S, 1), mdm(S, 3, 1, 2), S.ccmin_mode = 1; },
+     reductions},
+};
+
+class RandomFormulas : public ::testing::TestWithParam<Config> {
+protected:
+    proc::TempDir tmp;
+
+    // Solves 'f' under the configuration and checks the answer; returns the status.
+    lbool run(const cnf::Formula& f, lbool expected, const std::string& what, uint64_t& effect)
+    {
+        std::string cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
+        cnf::writeDimacs(cnfPath, f);
+        TestSolver S;
+        GetParam().apply(S);
+        lbool st = solveWithProof(S, f, proofPath);
+        expectCertified(S, st, f, cnfPath, proofPath, expected, what);
+        if (st == l_True) {
+            DrupResult r = drupCheck(cnfPath, proofPath, false);
+            EXPECT_TRUE(r.ok) << what << ": unsound lemma in a satisfiable run\n" << r.text;
+        }
+        effect += GetParam().effect(S);
+        return st;
+    }
+};
+
+TEST_P(RandomFormulas, SmallAgreeWithBruteForce)
+{
+    int      n = scaled(150, 40), sat = 0;
+    uint64_t effect = 0;
+    for (int i = 0; i < n && !HasFailure(); i++) {
+        cnf::Rng     rng(1000 + i);
+        cnf::Formula f = cnf::randomMessy(rng, rng.range(4, 14));
+        lbool        expected = cnf::bruteForceSat(f) ? l_True : l_False;
+        sat += run(f, expected, std::string(GetParam().name) + " small seed " + std::to_string(1000 + i), effect) == l_True;
+    }
+    // The batch must hold both answers, or half of the checks were never exercised.
+    EXPECT_GT(sat, n / 10);
+    EXPECT_LT(sat, n - n / 10);
+}
+
+TEST_P(RandomFormulas, MediumAreCertified)
+{
+    int      n = scaled(24, 6), sat = 0;
+    uint64_t effect = 0;
+    for (int i = 0; i < n && !HasFailure(); i++) {
+        cnf::Rng     rng(5000 + i);
+        cnf::Formula f = cnf::randomMessy(rng, rng.range(50, 90));
+        sat += run(f, l_Undef, std::string(GetParam().name) + " medium seed " + std::to_string(5000 + i), effect) == l_True;
+    }
+    EXPECT_GT(sat, 0);
+    EXPECT_LT(sat, n);
+    EXPECT_GT(effect, 0u) << GetParam().name << " never took effect";
+}
+
+std::string configName(const ::testing::TestParamInfo<Config>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Core, RandomFormulas, ::testing::ValuesIn(configs), configName);
+
+// The same input and options give the same search.
+TEST(Determinism, SameCountsAcrossRuns)
+{
+    for (const Config& c : {configs[0], configs[5], configs[14]}) {
+        for (uint64_t seed : {11, 12, 13}) {
+            cnf::Rng     rng(seed);
+            cnf::Formula f = cnf::random3Sat(rng, 90);
+            uint64_t     counts[2][3];
+            lbool        status[2];
+            for (int run = 0; run < 2; run++) {
+                TestSolver S;
+                c.apply(S);
+                load(S, f);
+                status[run] = S.solveLimited(vec<Lit>());
+                counts[run][0] = S.conflicts;
+                counts[run][1] = S.decisions;
+                counts[run][2] = S.propagations;
+            }
+            std::string what = std::string(c.name) + " seed " + std::to_string(seed);
+            EXPECT_EQ(status[0], status[1]) << what;
+            EXPECT_GT(counts[0][0], 0u) << what;
+            for (int k = 0; k < 3; k++) EXPECT_EQ(counts[0][k], counts[1][k]) << what << " count " << k;
+        }
+    }
+}
+
+}  // namespace
