@@ -1,0 +1,124 @@
+// The DRUP checker that judges the solver's refutations: it must reject what is not a proof, and
+// honour deletions strictly, reasons of top-level facts included.
+
+#include "test_core_helpers.h"
+
+using namespace coretest;
+
+namespace {
+
+// x1 and x2 with all four binary clauses: unsatisfiable.
+const char* const full2 = "p cnf 2 4\n1 2 0\n1 -2 0\n-1 2 0\n-1 -2 0\n";
+// 5 follows from the unit 1 and forces the unsatisfiable core over 2 and 3.
+const char* const guarded = "p cnf 5 6\n1 0\n-1 5 0\n-5 2 3 0\n-5 2 -3 0\n-5 -2 3 0\n-5 -2 -3 0\n";
+
+struct Case {
+    const char* name;
+    const char* formula;
+    const char* proof;
+    bool        needEmpty;
+    bool        accepted;
+    const char* output;  // expected part of the checker's output
+};
+
+const Case cases[] = {
+    {"refutation", full2, "1 0\n0\n", true, true, "s VERIFIED"},
+    {"empty clause directly", "p cnf 2 3\n1 0\n-1 2 0\n-2 -1 0\n", "0\n", true, true, "s VERIFIED"},
+    {"empty clause needs propagation to conflict", full2, "0\n", true, false, "line 1: lemma is not RUP: 0"},
+    {"lemma not implied", "p cnf 3 2\n1 2 0\n-1 3 0\n", "2 1 3 0\n1 0\n", true, false, "proof line 2: lemma is not RUP: 1 0"},
+    {"no empty clause", full2, "1 0\n", true, false, "does not derive the empty clause"},
+    {"lemmas only", full2, "1 0\n", false, true, "s LEMMAS VERIFIED"},
+    {"empty clause not implied", "p cnf 2 1\n1 2 0\n", "1 2 0\n0\n", false, false, "line 2: lemma is not RUP: 0"},
+    {"deleted clause is gone", full2, "d 1 2 0\n1 0\n", false, false, "line 2: lemma is not RUP"},
+    {"deletion in any order", full2, "d -2 1 1 0\n2 0\n", false, true, "deletions 1 ignored 0"},
+    {"one copy of a repeated clause", "p cnf 2 5\n1 2 0\n1 2 0\n1 -2 0\n-1 2 0\n-1 -2 0\n", "d 2 1 0\n1 0\n0\n", true,
+     true, "s VERIFIED"},
+    {"absent clause", full2, "d 1 2 -3 0\n1 0\n0\n", true, true, "ignored 1"},
+    {"reason deleted", guarded, "d -1 5 0\n2 0\n", false, false, "line 2: lemma is not RUP: 2 0"},
+    {"reason restated first", guarded, "5 0\nd -1 5 0\n2 0\n-2 0\n0\n", true, true, "s VERIFIED"},
+    {"unit deleted", "p cnf 2 3\n1 0\n-1 2 0\n-1 -2 0\n", "d 1 0\n0\n", true, false, "lemma is not RUP: 0"},
+    {"empty clause in formula", "p cnf 1 2\n1 0\n0\n", "0\n", true, true, "s VERIFIED"},
+    {"tautologies", "p cnf 2 5\n1 -1 0\n1 2 0\n1 -2 0\n-1 2 0\n-1 -2 0\n", "2 -2 0\nd -1 1 0\n1 0\n0\n", true, true,
+     "ignored 0"},
+    {"rest after the empty clause", full2, "1 0\n0\nnot read\n", true, true, "s VERIFIED"},
+    {"malformed literal", full2, "1 x 0\n", true, false, "proof line 1: unexpected character 'x'"},
+    {"unterminated lemma", full2, "1 0\n-1", true, false, "proof line 2: unexpected end of file"},
+};
+
+class DrupCheckCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DrupCheckCase, Verdict)
+{
+    const Case&   c = GetParam();
+    proc::TempDir tmp;
+    cnf::writeFile(tmp.file("f.cnf"), c.formula);
+    cnf::writeFile(tmp.file("p"), c.proof);
+    std::vector<std::string> argv = {DRUP_CHECK_PATH};
+    if (!c.needEmpty) argv.push_back("--no-empty");
+    argv.push_back(tmp.file("f.cnf"));
+    argv.push_back(tmp.file("p"));
+    proc::Captured r = proc::runProgram(argv);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, c.accepted ? 0 : 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.output), std::string::npos) << r.out << r.err;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum((unsigned char)ch)) ch = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, DrupCheckCase, ::testing::ValuesIn(cases), caseName);
+
+TEST(DrupCheck, UnreadableInputAndUsage)
+{
+    proc::TempDir tmp;
+    cnf::writeFile(tmp.file("f.cnf"), full2);
+    for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
+             {DRUP_CHECK_PATH, tmp.file("f.cnf")},
+             {DRUP_CHECK_PATH, tmp.file("f.cnf"), tmp.file("missing")},
+             {DRUP_CHECK_PATH, tmp.file("missing"), tmp.file("f.cnf")}}) {
+        proc::Captured r = proc::runProgram(argv);
+        EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+// A proof of a larger formula in which a clause is the reason of a literal deep in the top-level
+// trail: the checker retracts it and what depends on it, and re-derives the rest.
+TEST(DrupCheck, RetractionKeepsWhatStillFollows)
+{
+    proc::TempDir tmp;
+    // A chain 1 -> 2 -> ... -> 30 with a second route 1 -> 16; the last variables form an
+    // unsatisfiable core guarded by 30.
+    cnf::Formula f;
+    f.add({1});
+    for (int v = 1; v < 30; v++) f.add({-v, v + 1});
+    f.add({-1, 16});
+    for (int a : {31, -31})
+        for (int b : {32, -32}) f.add({-30, a, b});
+    cnf::writeDimacs(tmp.file("f.cnf"), f);
+    struct Proof {
+        const char* text;
+        bool        accepted;
+    };
+    const Proof proofs[] = {
+        // 15 -> 16 is gone, but 16 follows from 1 directly: the chain after it survives.
+        {"d -15 16 0\n31 0\n-31 0\n0\n", true},
+        // Cutting the chain after 16 loses 30 and the core with it.
+        {"d -20 21 0\n31 0\n", false},
+        {"30 0\nd -20 21 0\n31 0\n-31 0\n0\n", true},
+    };
+    for (const Proof& p : proofs) {
+        cnf::writeFile(tmp.file("p"), p.text);
+        DrupResult r = drupCheck(tmp.file("f.cnf"), tmp.file("p"));
+        EXPECT_EQ(r.ok, p.accepted) << p.text << r.text;
+    }
+}
+
+}  // namespace

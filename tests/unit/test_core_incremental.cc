@@ -1,0 +1,90 @@
+// Repeated solving under assumptions while clauses are added: groups of clauses switched on and off
+// by selector variables, each answer and each failed-assumption set checked by brute force.
+
+#include "test_core_helpers.h"
+
+using namespace coretest;
+
+namespace {
+
+struct Mode {
+    const char* name;
+    bool        incremental;
+    int         mdmRounds;
+};
+
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+const Mode modes[] = {
+    {"incremental", true, 0},
+    {"incremental_mdm", true, 4},
+    {"plain", false, 0},
+    {"plain_mdm", false, 4},
+};
+
+class Assumptions : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
+{
+    const Mode& mode = GetParam();
+    int         answers[3] = {0, 0, 0};  // SAT, UNSAT under assumptions, UNSAT outright
+    int         n = scaled(120, 30);
+    for (int trial = 0; trial < n && !HasFailure(); trial++) {
+        cnf::Rng     rng(300 + trial);
+        int          nbase = rng.range(5, 10);
+        cnf::Formula f = cnf::random3Sat(rng, nbase, 2.0 + 0.1 * rng.below(25));
+        TestSolver   S;
+        if (mode.incremental) S.setIncrementalMode();
+        S.mdm_rnds = mode.mdmRounds;
+        S.mdm_div = 1;
+        S.mdm_freq = 2;
+        load(S, f);
+        // Variables created from now on are selectors.
+        S.initNbInitialVars(nbase - 1);
+        std::vector<int> selectors;
+        for (int round = 0; round < 6 && S.okay(); round++) {
+            int sel = S.newVar() + 1;
+            f.nvars = sel;
+            selectors.push_back(sel);
+            vec<Lit> ps;
+            for (int k = rng.range(1, 3); k > 0; k--) {
+                std::vector<int> c = {rng.lit(nbase), rng.lit(nbase), sel};
+                if (rng.chance(0.3)) c.erase(c.begin());
+                f.add(c);
+                toLits(c, ps);
+                S.addClause_(ps);
+            }
+            if (rng.chance(0.6)) {
+                std::vector<int> c = {rng.lit(nbase), rng.lit(nbase), rng.lit(nbase)};
+                f.add(c);
+                toLits(c, ps);
+                S.addClause_(ps);
+            }
+            std::vector<int> as;
+            for (int s : selectors) {
+                int roll = rng.below(10);
+                if (roll < 6)
+                    as.push_back(-s);
+                else if (roll < 8)
+                    as.push_back(s);
+            }
+            if (rng.chance(0.3)) as.insert(as.begin() + rng.below((int)as.size() + 1), rng.lit(nbase));
+            toLits(as, ps);
+            lbool       st = S.solveLimited(ps);
+            std::string what = std::string(mode.name) + " seed " + std::to_string(300 + trial) + " round " +
+                               std::to_string(round);
+            expectAssumptionAnswer(S, st, f, as, what);
+            answers[st == l_True ? 0 : S.conflict.size() > 0 ? 1 : 2]++;
+        }
+    }
+    // Every kind of answer occurred, so every check above was exercised.
+    EXPECT_GT(answers[0], 0);
+    EXPECT_GT(answers[1], 0);
+    EXPECT_GT(answers[2], 0);
+}
+
+std::string modeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Core, Assumptions, ::testing::ValuesIn(modes), modeName);
+
+}  // namespace
