@@ -1,0 +1,289 @@
+#include "simp/SimpSolver.h"
+
+#include "mtl/Sort.h"
+#include "utils/Options.h"
+
+using namespace Trevium;
+
+// The simplifier's options register before the core's (init_priority 201), which the help
+// listing depends on.
+#define TREVIUM_SIMP_OPT __attribute__((init_priority(200)))
+
+static const char* _cat = "SIMP";
+
+static BoolOption opt_use_asymm TREVIUM_SIMP_OPT(_cat, "asymm", "Shrink clauses by asymmetric branching.", false);
+static BoolOption opt_use_rcheck TREVIUM_SIMP_OPT(_cat, "rcheck", "Check if a clause is already implied. (costly)", false);
+static BoolOption opt_use_elim TREVIUM_SIMP_OPT(_cat, "elim", "Perform variable elimination.", true);
+static IntOption  opt_grow TREVIUM_SIMP_OPT(_cat, "grow", "Allow a variable elimination step to grow by a number of clauses.", 0);
+static IntOption  opt_clause_lim TREVIUM_SIMP_OPT(
+    _cat, "cl-lim", "Variables are not eliminated if it produces a resolvent with a length above this limit. -1 means no limit", 20,
+    IntRange(-1, INT32_MAX));
+static IntOption opt_subsumption_lim TREVIUM_SIMP_OPT(
+    _cat, "sub-lim", "Do not check if subsumption against a clause larger than this. -1 means no limit.", 1000,
+    IntRange(-1, INT32_MAX));
+static DoubleOption opt_simp_garbage_frac TREVIUM_SIMP_OPT(
+    _cat, "simp-gc-frac", "The fraction of wasted memory allowed before a garbage collection is triggered during simplification.",
+    0.5, DoubleRange(0, false, HUGE_VAL, false));
+
+//=================================================================================================
+// Construction.
+
+SimpSolver::SimpSolver()
+    : parsing(0),
+      grow(opt_grow),
+      clause_lim(opt_clause_lim),
+      subsumption_lim(opt_subsumption_lim),
+      simp_garbage_frac(opt_simp_garbage_frac),
+      use_asymm(opt_use_asymm),
+      use_rcheck(opt_use_rcheck),
+      use_elim(opt_use_elim),
+      merges(0),
+      asymm_lits(0),
+      eliminated_vars(0),
+      use_simplification(true),
+      occurs(ClauseDeleted(ca)),
+      elim_heap(ElimLt(n_occ)),
+      bwdsub_assigns(0),
+      n_touched(0) {
+    // Problem clauses carry their abstraction from now on; the one-literal clause below too.
+    ca.extra_clause_field = true;
+    vec<Lit> dummy(1, lit_Undef);
+    bwdsub_tmpunit = ca.alloc(dummy, false);
+    remove_satisfied = false;
+}
+
+SimpSolver::~SimpSolver() {}
+
+Var SimpSolver::newVar(bool sign, bool dvar) {
+    Var v = Solver::newVar(sign, dvar);
+    frozen.push((char)false);
+    eliminated.push((char)false);
+    if (!use_simplification) return v;
+    n_occ.push(0);
+    n_occ.push(0);
+    occurs.init(v);
+    touched.push(0);
+    elim_heap.insert(v);
+    return v;
+}
+
+//=================================================================================================
+// Clause bookkeeping.
+
+bool SimpSolver::addClause_(vec<Lit>& ps) {
+    for (int i = 0; i < ps.size(); i++) assert(!isEliminated(var(ps[i])));
+    if (use_rcheck && implied(ps)) return true;
+    return storeClause(ps, parsing == 0);
+}
+
+// Clauses the preprocessor derives come here directly: the implication check would find every
+// resolvent implied by the very clauses it replaces.
+bool SimpSolver::storeClause(vec<Lit>& ps, bool to_proof) {
+    int nclauses = clauses.size();
+    if (to_proof && certifiedUNSAT && ok) {
+        // Into the proof before the core may propagate it, so that a conflicting unit stays
+        // derivable; sorted, so that the core's deletion of the unsimplified form names it exactly.
+        sort(ps);
+        proofAdd(ps);
+    }
+    if (!Solver::addClause_(ps)) return false;
+    if (!use_simplification || clauses.size() != nclauses + 1) return true;
+
+    CRef          cr = clauses.last();
+    const Clause& c = ca[cr];
+    subsumption_queue.insert(cr);
+    for (int i = 0; i < c.size(); i++) {
+        Var x = var(c[i]);
+        occurs[x].push(cr);
+        n_occ[toInt(c[i])]++;
+        touched[x] = 1;
+        n_touched++;
+        // Its cost can only have grown.
+        if (elim_heap.inHeap(x)) elim_heap.increase(x);
+    }
+    return true;
+}
+
+void SimpSolver::removeClause(CRef cr) {
+    const Clause& c = ca[cr];
+    if (use_simplification)
+        for (int i = 0; i < c.size(); i++) {
+            n_occ[toInt(c[i])]--;
+            updateElimHeap(var(c[i]));
+            occurs.smudge(var(c[i]));
+        }
+    Solver::removeClause(cr);
+}
+
+bool SimpSolver::strengthenClause(CRef cr, Lit l) {
+    assert(decisionLevel() == 0);
+    assert(use_simplification);
+    Clause& c = ca[cr];
+    subsumption_queue.insert(cr);
+
+    if (certifiedUNSAT) {
+        vec<Lit> shortened;
+        for (int i = 0; i < c.size(); i++)
+            if (c[i] != l) shortened.push(c[i]);
+        proofAdd(shortened);
+    }
+
+    if (c.size() == 2) {
+        removeClause(cr);
+        c.strengthen(l);
+    } else {
+        if (certifiedUNSAT) proofDelete((const Lit*)c, c.size());
+        detachClause(cr, true);
+        c.strengthen(l);
+        attachClause(cr);
+        remove(occurs[var(l)], cr);
+        n_occ[toInt(l)]--;
+        updateElimHeap(var(l));
+    }
+
+    if (c.size() != 1) return true;
+    return enqueue(c[0]) && propagate() == CRef_Undef;
+}
+
+//=================================================================================================
+// Simplification driver.
+
+bool SimpSolver::eliminate(bool turn_off_elim) {
+    if (!simplify()) return false;
+    if (!use_simplification) return true;
+
+    clause_decay = 0.8;
+    mdm_div = 1;
+
+    // False when the formula turned out unsatisfiable.
+    auto run = [this]() -> bool {
+        while (n_touched > 0 || bwdsub_assigns < trail.size() || elim_heap.size() > 0) {
+            gatherTouchedClauses();
+            if ((subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) && !backwardSubsumptionCheck(true))
+                return false;
+
+            if (asynch_interrupt) {
+                assert(bwdsub_assigns == trail.size());
+                assert(subsumption_queue.size() == 0);
+                assert(n_touched == 0);
+                elim_heap.clear();
+                return true;
+            }
+
+            for (int cnt = 0; !elim_heap.empty(); cnt++) {
+                Var elim = elim_heap.removeMin();
+                if (asynch_interrupt) break;
+                if (isEliminated(elim) || value(elim) != l_Undef) continue;
+
+                if (verbosity >= 2 && cnt % 100 == 0) printf("elimination left: %10d\r", elim_heap.size());
+
+                if (use_asymm) {
+                    // Frozen meanwhile so that its changing counts do not queue it again; restored
+                    // directly for the same reason.
+                    char was_frozen = frozen[elim];
+                    frozen[elim] = 1;
+                    if (!asymmVar(elim)) return false;
+                    frozen[elim] = was_frozen;
+                }
+
+                if (use_elim && value(elim) == l_Undef && !frozen[elim] && !eliminateVar(elim)) return false;
+
+                checkGarbage(simp_garbage_frac);
+            }
+
+            assert(subsumption_queue.size() == 0);
+        }
+        return true;
+    };
+    if (!run()) ok = false;
+
+    if (turn_off_elim) {
+        touched.clear(true);
+        occurs.clear(true);
+        n_occ.clear(true);
+        elim_heap.clear(true);
+        subsumption_queue.clear(true);
+
+        use_simplification = false;
+        remove_satisfied = true;
+        ca.extra_clause_field = false;
+
+        // Eliminated variables are no decision variables any more and leave the order.
+        rebuildOrderHeap();
+        garbageCollect();
+    } else {
+        cleanUpClauses();
+        checkGarbage();
+    }
+
+    if (verbosity >= 1 && elimclauses.size() > 0)
+        printf("c |  Eliminated clauses:     %10.2f Mb                                                                |\n",
+               double(elimclauses.size()) * sizeof(uint32_t) / (1024 * 1024));
+
+    return ok;
+}
+
+lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
+    vec<Var> extra_frozen;
+    lbool    result = l_True;
+    do_simp &= use_simplification;
+
+    if (do_simp) {
+        // Assumptions must stay in the formula.
+        for (int i = 0; i < assumptions.size(); i++) {
+            Var v = var(assumptions[i]);
+            assert(!isEliminated(v));
+            if (frozen[v]) continue;
+            setFrozen(v, true);
+            extra_frozen.push(v);
+        }
+        result = lbool(eliminate(turn_off_simp));
+    }
+
+    if (result == l_True)
+        result = Solver::solve_();
+    else if (verbosity >= 1)
+        printf("===============================================================================\n");
+
+    if (result == l_True) extendModel();
+
+    if (do_simp)
+        for (int i = 0; i < extra_frozen.size(); i++) setFrozen(extra_frozen[i], false);
+
+    return result;
+}
+
+//=================================================================================================
+// Garbage collection.
+
+void SimpSolver::cleanUpClauses() {
+    occurs.cleanAll();
+    int i, j;
+    for (i = j = 0; i < clauses.size(); i++)
+        if (ca[clauses[i]].mark() == 0) clauses[j++] = clauses[i];
+    clauses.shrink(i - j);
+}
+
+void SimpSolver::relocAll(ClauseAllocator& to) {
+    if (!use_simplification) return;
+
+    for (int v = 0; v < nVars(); v++) {
+        vec<CRef>& cs = occurs[v];
+        for (int j = 0; j < cs.size(); j++) ca.reloc(cs[j], to);
+    }
+    for (int i = 0; i < subsumption_queue.size(); i++) ca.reloc(subsumption_queue[i], to);
+    ca.reloc(bwdsub_tmpunit, to);
+}
+
+// Relocating the occurrence lists first lays out the problem clauses variable by variable.
+void SimpSolver::garbageCollect() {
+    ClauseAllocator to(ca.size() - ca.wasted());
+    cleanUpClauses();
+    to.extra_clause_field = ca.extra_clause_field;
+    relocAll(to);
+    Solver::relocAll(to);
+    if (verbosity >= 2)
+        printf("|  Garbage collection:   %12d bytes => %12d bytes             |\n",
+               (int)(ca.size() * ClauseAllocator::Unit_Size), (int)(to.size() * ClauseAllocator::Unit_Size));
+    to.moveTo(ca);
+}

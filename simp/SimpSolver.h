@@ -1,0 +1,154 @@
+#ifndef Trevium_SimpSolver_h
+#define Trevium_SimpSolver_h
+
+#include <cstdint>
+
+#include "core/Solver.h"
+#include "mtl/Heap.h"
+#include "mtl/Queue.h"
+#include "mtl/Vec.h"
+
+namespace Trevium {
+
+// The solver with a preprocessor: before the search it removes subsumed clauses, strengthens
+// clauses by self-subsuming resolution (and optionally asymmetric branching) and eliminates
+// variables by bounded resolution; after a satisfiable search it extends the model to them.
+class SimpSolver : public Solver {
+public:
+    SimpSolver();
+    ~SimpSolver() override;
+
+    // Problem specification.
+    Var  newVar(bool sign = true, bool dvar = true);
+    bool addClause_(vec<Lit>& ps);
+    bool addClause(const vec<Lit>& ps) {
+        ps.copyTo(add_tmp);
+        return addClause_(add_tmp);
+    }
+    bool addEmptyClause() { return addLits(); }
+    bool addClause(Lit p) { return addLits(p); }
+    bool addClause(Lit p, Lit q) { return addLits(p, q); }
+    bool addClause(Lit p, Lit q, Lit r) { return addLits(p, q, r); }
+    bool substitute(Var v, Lit x);
+    void removeClause(CRef cr);
+    bool strengthenClause(CRef cr, Lit l);
+    bool implied(const vec<Lit>& c);
+
+    // Variable mode. A frozen variable is never eliminated.
+    void setFrozen(Var v, bool b);
+    bool isEliminated(Var v) const { return eliminated[v]; }
+    void updateElimHeap(Var v);
+
+    // Solving.
+    bool solve(const vec<Lit>& assumps, bool do_simp = true, bool turn_off_simp = false) {
+        return solveLimited(assumps, do_simp, turn_off_simp) == l_True;
+    }
+    bool solve(bool do_simp = true, bool turn_off_simp = false) { return solveUnder(do_simp, turn_off_simp); }
+    bool solve(Lit p, bool do_simp = true, bool turn_off_simp = false) { return solveUnder(do_simp, turn_off_simp, p); }
+    bool solve(Lit p, Lit q, bool do_simp = true, bool turn_off_simp = false) {
+        return solveUnder(do_simp, turn_off_simp, p, q);
+    }
+    bool solve(Lit p, Lit q, Lit r, bool do_simp = true, bool turn_off_simp = false) {
+        return solveUnder(do_simp, turn_off_simp, p, q, r);
+    }
+    lbool solveLimited(const vec<Lit>& assumps, bool do_simp = true, bool turn_off_simp = false) {
+        assumps.copyTo(assumptions);
+        return solve_(do_simp, turn_off_simp);
+    }
+    lbool solve_(bool do_simp = true, bool turn_off_simp = false);
+    bool  eliminate(bool turn_off_elim = false);
+    void  extendModel();
+
+    // Memory management.
+    void garbageCollect() override;
+
+    // Nonzero while the input is read: input clauses are not written to the proof.
+    int parsing;
+
+    // Parameters.
+    int    grow;
+    int    clause_lim;
+    int    subsumption_lim;
+    double simp_garbage_frac;
+    bool   use_asymm;
+    bool   use_rcheck;
+    bool   use_elim;
+
+    // Statistics.
+    int merges;
+    int asymm_lits;
+    int eliminated_vars;
+
+protected:
+    // Elimination order: the cheapest variable has the smallest product of its literal counts.
+    struct ElimLt {
+        const vec<int>& n_occ;
+        explicit ElimLt(const vec<int>& no) : n_occ(no) {}
+        uint64_t cost(Var x) const {
+            return (uint64_t)n_occ[toInt(mkLit(x))] * (uint64_t)n_occ[toInt(~mkLit(x))];
+        }
+        bool operator()(Var x, Var y) const { return cost(x) < cost(y); }
+    };
+
+    struct ClauseDeleted {
+        const ClauseAllocator& ca;
+        explicit ClauseDeleted(const ClauseAllocator& _ca) : ca(_ca) {}
+        bool operator()(const CRef& cr) const { return ca[cr].mark() == 1; }
+    };
+
+    bool                                   use_simplification;
+    vec<uint32_t>                          elimclauses;
+    vec<char>                              touched;
+    OccLists<Var, vec<CRef>, ClauseDeleted> occurs;
+    vec<int>                               n_occ;
+    Heap<ElimLt>                           elim_heap;
+    Queue<CRef>                            subsumption_queue;
+    vec<char>                              frozen;
+    vec<char>                              eliminated;
+    int                                    bwdsub_assigns;
+    int                                    n_touched;
+    CRef                                   bwdsub_tmpunit;
+
+    // The convenience forms over one or a few literals.
+    template<class... Lits>
+    bool addLits(Lits... ps) {
+        add_tmp.clear();
+        (add_tmp.push(ps), ...);
+        return addClause_(add_tmp);
+    }
+    template<class... Lits>
+    bool solveUnder(bool do_simp, bool turn_off_simp, Lits... ps) {
+        assumptions.clear();
+        (assumptions.push(ps), ...);
+        return solve_(do_simp, turn_off_simp) == l_True;
+    }
+
+    // Adds a problem clause, writing it to the proof first when 'to_proof' is set.
+    bool storeClause(vec<Lit>& ps, bool to_proof);
+    void gatherTouchedClauses();
+    bool backwardSubsumptionCheck(bool verbose = false);
+    bool asymm(Var v, CRef cr);
+    bool asymmVar(Var v);
+    bool merge(const Clause& _ps, const Clause& _qs, Var v, vec<Lit>& out_clause);
+    bool merge(const Clause& _ps, const Clause& _qs, Var v, int& size);
+    bool eliminateVar(Var v);
+    void cleanUpClauses();
+    void relocAll(ClauseAllocator& to);
+};
+
+//=================================================================================================
+// Small members.
+
+inline void SimpSolver::updateElimHeap(Var v) {
+    assert(use_simplification);
+    if (elim_heap.inHeap(v) || (!frozen[v] && !isEliminated(v) && value(v) == l_Undef)) elim_heap.update(v);
+}
+
+inline void SimpSolver::setFrozen(Var v, bool b) {
+    frozen[v] = (char)b;
+    if (use_simplification && !b) updateElimHeap(v);
+}
+
+}  // namespace Trevium
+
+#endif

@@ -1,0 +1,143 @@
+#include "simp/SimpSolver.h"
+
+using namespace Trevium;
+
+// Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
+// waiting there.
+void SimpSolver::gatherTouchedClauses() {
+    if (n_touched == 0) return;
+
+    for (int i = 0; i < subsumption_queue.size(); i++)
+        if (ca[subsumption_queue[i]].mark() == 0) ca[subsumption_queue[i]].mark(2);
+
+    for (Var x = 0; x < nVars(); x++) {
+        if (!touched[x]) continue;
+        const vec<CRef>& cs = occurs.lookup(x);
+        for (int j = 0; j < cs.size(); j++)
+            if (ca[cs[j]].mark() == 0) {
+                subsumption_queue.insert(cs[j]);
+                ca[cs[j]].mark(2);
+            }
+        touched[x] = 0;
+    }
+
+    for (int i = 0; i < subsumption_queue.size(); i++)
+        if (ca[subsumption_queue[i]].mark() == 2) ca[subsumption_queue[i]].mark(0);
+
+    n_touched = 0;
+}
+
+// Top-level assignments are presented as one-literal clauses, so that they delete the clauses
+// they satisfy and strengthen those containing their negation.
+bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
+    assert(decisionLevel() == 0);
+    int cnt = 0;
+    int subsumed = 0;
+    int deleted_literals = 0;
+
+    while (subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) {
+        if (asynch_interrupt) {
+            subsumption_queue.clear();
+            bwdsub_assigns = trail.size();
+            break;
+        }
+
+        if (subsumption_queue.size() == 0) {
+            Clause& unit = ca[bwdsub_tmpunit];
+            unit[0] = trail[bwdsub_assigns++];
+            unit.calcAbstraction();
+            subsumption_queue.insert(bwdsub_tmpunit);
+        }
+
+        CRef cr = subsumption_queue.peek();
+        subsumption_queue.pop();
+        Clause& c = ca[cr];
+        if (c.mark()) continue;
+
+        if (verbose && verbosity >= 2 && cnt++ % 1000 == 0)
+            printf("subsumption left: %10d (%10d subsumed, %10d deleted literals)\r", subsumption_queue.size(), subsumed,
+                   deleted_literals);
+
+        assert(c.size() > 1 || value(c[0]) == l_True);
+
+        // Scan the shortest occurrence list among the clause's variables.
+        Var best = var(c[0]);
+        for (int i = 1; i < c.size(); i++)
+            if (occurs[var(c[i])].size() < occurs[best].size()) best = var(c[i]);
+
+        const vec<CRef>& cs = occurs.lookup(best);
+        for (int j = 0; j < cs.size(); j++) {
+            if (c.mark()) break;
+            CRef    dr = cs[j];
+            Clause& d = ca[dr];
+            if (d.mark() != 0 || dr == cr || (subsumption_lim != -1 && d.size() >= subsumption_lim)) continue;
+
+            Lit l = c.subsumes(d);
+            if (l == lit_Undef) {
+                subsumed++;
+                removeClause(dr);
+            } else if (l != lit_Error) {
+                deleted_literals++;
+                if (!strengthenClause(dr, ~l)) return false;
+                // The strengthened clause may have left this very list.
+                if (var(l) == best) j--;
+            }
+        }
+    }
+    return true;
+}
+
+bool SimpSolver::implied(const vec<Lit>& c) {
+    assert(decisionLevel() == 0);
+    newDecisionLevel();
+    for (int i = 0; i < c.size(); i++) {
+        if (value(c[i]) == l_True) {
+            // Satisfied, not implied: the core discards it.
+            cancelUntil(0);
+            return false;
+        }
+        if (value(c[i]) == l_False) continue;
+        assert(value(c[i]) == l_Undef);
+        uncheckedEnqueue(~c[i]);
+    }
+    bool result = propagate() != CRef_Undef;
+    cancelUntil(0);
+    return result;
+}
+
+bool SimpSolver::asymm(Var v, CRef cr) {
+    assert(decisionLevel() == 0);
+    Clause& c = ca[cr];
+    if (c.mark()) return true;
+    // Every literal is tested: in incremental mode 'satisfied' looks at the first two only, and a
+    // true literal further on must not be assigned false below.
+    for (int i = 0; i < c.size(); i++)
+        if (value(c[i]) == l_True) return true;
+
+    newDecisionLevel();
+    Lit l = lit_Undef;
+    for (int i = 0; i < c.size(); i++)
+        if (var(c[i]) != v && value(c[i]) != l_False)
+            uncheckedEnqueue(~c[i]);
+        else
+            l = c[i];
+
+    if (propagate() == CRef_Undef) {
+        cancelUntil(0);
+        return true;
+    }
+    cancelUntil(0);
+    asymm_lits++;
+    return strengthenClause(cr, l);
+}
+
+bool SimpSolver::asymmVar(Var v) {
+    assert(use_simplification);
+    const vec<CRef>& cls = occurs.lookup(v);
+    if (value(v) != l_Undef || cls.size() == 0) return true;
+
+    for (int i = 0; i < cls.size(); i++)
+        if (!asymm(v, cls[i])) return false;
+
+    return backwardSubsumptionCheck();
+}
