@@ -4,7 +4,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "test_core_helpers.h"
 
@@ -80,10 +79,7 @@ std::string caseName(const ::testing::TestParamInfo<BenchCase>& info)
 {
     std::string p = info.param.path;
     std::string dir = p.substr(0, p.rfind('/'));
-    std::string name = dir.substr(dir.rfind('/') + 1) + "_" + p.substr(p.rfind('/') + 1);
-    for (char& ch : name)
-        if (!isalnum((unsigned char)ch)) ch = '_';
-    return name;
+    return nameOf(dir.substr(dir.rfind('/') + 1) + "_" + p.substr(p.rfind('/') + 1));
 }
 
 }  // namespace

@@ -65,13 +65,7 @@ TEST_P(DrupCheckCase, Verdict)
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum((unsigned char)ch)) ch = '_';
-    return n;
-}
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Checker, DrupCheckCase, ::testing::ValuesIn(cases), caseName);
 

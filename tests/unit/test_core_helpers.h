@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,14 @@ inline void expectAssumptionAnswer(const Solver& S, lbool status, const cnf::For
         failed.push_back(-c);
     }
     EXPECT_FALSE(cnf::bruteForceSat(f, failed)) << what << ": the failed assumptions are satisfiable";
+}
+
+// A test-name form of a label: every character that is not a letter or digit becomes '_'.
+inline std::string nameOf(std::string label)
+{
+    for (char& ch : label)
+        if (!isalnum((unsigned char)ch)) ch = '_';
+    return label;
 }
 
 // Bench files live in the shared folder beside the repository.

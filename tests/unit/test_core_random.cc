@@ -63,8 +63,10 @@ class RandomFormulas : public ::testing::TestWithParam<Config> {
 protected:
     proc::TempDir tmp;
 
+    uint64_t effect = 0;
+
     // Solves 'f' under the configuration and checks the answer; returns the status.
-    lbool run(const cnf::Formula& f, lbool expected, const std::string& what, uint64_t& effect)
+    lbool run(const cnf::Formula& f, lbool expected, const std::string& what)
     {
         std::string cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
         cnf::writeDimacs(cnfPath, f);
@@ -79,18 +81,27 @@ protected:
         effect += GetParam().effect(S);
         return st;
     }
+
+    // Solves 'n' generated formulas, decided by brute force too when 'brute'; returns how many
+    // were satisfiable.
+    int batch(int n, uint64_t seed0, const char* kind, const std::function<cnf::Formula(cnf::Rng&)>& gen, bool brute)
+    {
+        int sat = 0;
+        for (int i = 0; i < n && !HasFailure(); i++) {
+            cnf::Rng     rng(seed0 + i);
+            cnf::Formula f = gen(rng);
+            lbool        expected = brute ? (cnf::bruteForceSat(f) ? l_True : l_False) : l_Undef;
+            std::string  what = std::string(GetParam().name) + " " + kind + " seed " + std::to_string(seed0 + i);
+            sat += run(f, expected, what) == l_True;
+        }
+        return sat;
+    }
 };
 
 TEST_P(RandomFormulas, SmallAgreeWithBruteForce)
 {
-    int      n = scaled(150, 40), sat = 0;
-    uint64_t effect = 0;
-    for (int i = 0; i < n && !HasFailure(); i++) {
-        cnf::Rng     rng(1000 + i);
-        cnf::Formula f = cnf::randomMessy(rng, rng.range(4, 14));
-        lbool        expected = cnf::bruteForceSat(f) ? l_True : l_False;
-        sat += run(f, expected, std::string(GetParam().name) + " small seed " + std::to_string(1000 + i), effect) == l_True;
-    }
+    int n = scaled(150, 40);
+    int sat = batch(n, 1000, "small", [](cnf::Rng& r) { return cnf::randomMessy(r, r.range(4, 14)); }, true);
     // The batch must hold both answers, or half of the checks were never exercised.
     EXPECT_GT(sat, n / 10);
     EXPECT_LT(sat, n - n / 10);
@@ -98,13 +109,8 @@ TEST_P(RandomFormulas, SmallAgreeWithBruteForce)
 
 TEST_P(RandomFormulas, MediumAreCertified)
 {
-    int      n = scaled(24, 6), sat = 0;
-    uint64_t effect = 0;
-    for (int i = 0; i < n && !HasFailure(); i++) {
-        cnf::Rng     rng(5000 + i);
-        cnf::Formula f = cnf::randomMessy(rng, rng.range(50, 90));
-        sat += run(f, l_Undef, std::string(GetParam().name) + " medium seed " + std::to_string(5000 + i), effect) == l_True;
-    }
+    int n = scaled(24, 6);
+    int sat = batch(n, 5000, "medium", [](cnf::Rng& r) { return cnf::randomMessy(r, r.range(50, 90)); }, false);
     EXPECT_GT(sat, 0);
     EXPECT_LT(sat, n);
     EXPECT_GT(effect, 0u) << GetParam().name << " never took effect";

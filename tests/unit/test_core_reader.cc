@@ -93,13 +93,7 @@ TEST_P(Reader, PlainAndGzipAlike)
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum((unsigned char)ch)) ch = '_';
-    return n;
-}
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Dimacs, Reader, ::testing::ValuesIn(cases), caseName);
 

@@ -1,0 +1,508 @@
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#if __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#define TREVIUM_X87_CONTROL
+#endif
+#endif
+
+#include "core/Dimacs.h"
+#include "simp/SimpSolver.h"
+#include "utils/Decompress.h"
+#include "utils/Options.h"
+#include "utils/System.h"
+
+using namespace Trevium;
+
+namespace Trevium {
+
+// The one solver of the run, for the signal handlers only.
+static Solver* solver;
+
+//=================================================================================================
+// Statistics report. It is written once, for two outputs: formatted standard output, and a raw
+// buffer that the interrupt handler can fill and write without any unsafe call.
+
+struct StdoutText {
+    void text(const char* s) { fputs(s, stdout); }
+    void count(uint64_t v) { printf("%" PRIu64, v); }
+    void column(uint64_t v) { printf("%-12" PRIu64, v); }
+    void rate(double x) { printf("%.0f", x); }
+    void percent(double x) { printf("%4.2f", x); }
+    void seconds(double x) { printf("%g", x); }
+};
+
+// No allocation, lock or locale: safe inside a signal handler. Counts and fixed-point figures
+// come out as the formatted output prints them; seconds are rounded on whole microseconds.
+class SignalText {
+    char buf[4096];
+    int  len = 0;
+
+    void put(char c) {
+        if (len < (int)sizeof(buf)) buf[len++] = c;
+    }
+    void pad(int n) {
+        for (int i = 0; i < n; i++) put(' ');
+    }
+    static int toDigits(uint64_t v, char* d) {
+        int n = 0;
+        do {
+            d[n++] = (char)('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        return n;  // least significant first
+    }
+    void digits(uint64_t v) {
+        char d[20];
+        for (int n = toDigits(v, d); n > 0;) put(d[--n]);
+    }
+    // The decimal digits of a finite non-negative double with 'decimals' (0 or 2) places,
+    // rounded half to even on its exact binary value, as the formatted output rounds it.
+    void fixedDigits(double x, int decimals) {
+        uint64_t bits;
+        memcpy(&bits, &x, sizeof(bits));
+        int      exponent = (int)((bits >> 52) & 0x7ff);
+        uint64_t mantissa = (bits & ((UINT64_C(1) << 52) - 1)) | (exponent != 0 ? UINT64_C(1) << 52 : 0);
+        int      shift = 1075 - (exponent != 0 ? exponent : 1);  // x = mantissa / 2^shift
+        uint64_t scale = decimals == 2 ? 100 : 1;
+        if (shift <= 0) {
+            // An integer; from 2^64 on only its leading digits are exact (no such figure occurs).
+            int zeros = 0;
+            if (shift >= -11)
+                digits(mantissa << -shift);
+            else {
+                for (; x >= 1e19; x /= 10) zeros++;
+                digits((uint64_t)x);
+            }
+            for (int i = 0; i < zeros; i++) put('0');
+            if (decimals == 2) text(".00");
+            return;
+        }
+        uint64_t whole = shift < 64 ? mantissa >> shift : 0;
+        uint64_t frac = shift < 64 ? mantissa & ((UINT64_C(1) << shift) - 1) : mantissa;
+        uint64_t part = 0;
+        if (shift < 64) {
+            uint64_t scaled = frac * scale;  // below 2^60
+            part = scaled >> shift;
+            uint64_t rest = scaled & ((UINT64_C(1) << shift) - 1);
+            uint64_t half = UINT64_C(1) << (shift - 1);
+            uint64_t last = decimals == 2 ? part : whole;
+            if (rest > half || (rest == half && (last & 1) != 0)) part++;
+        }
+        if (part == scale) whole++, part = 0;
+        digits(whole);
+        if (decimals != 2) return;
+        put('.');
+        put((char)('0' + part / 10));
+        put((char)('0' + part % 10));
+    }
+
+    void fixed(double x, int decimals, int width) {
+        int start = len;
+        if (std::isnan(x))
+            text(std::signbit(x) ? "-nan" : "nan");
+        else if (std::isinf(x))
+            text(x < 0 ? "-inf" : "inf");
+        else {
+            if (std::signbit(x)) put('-'), x = -x;
+            fixedDigits(x, decimals);
+        }
+        int fill = width - (len - start);
+        if (fill <= 0) return;
+        pad(fill);
+        for (int i = len - 1; i >= start + fill; i--) buf[i] = buf[i - fill];
+        for (int i = start; i < start + fill && i < len; i++) buf[i] = ' ';
+    }
+
+public:
+    void text(const char* s) {
+        while (*s != '\0') put(*s++);
+    }
+    void count(uint64_t v) { digits(v); }
+    void column(uint64_t v) {
+        char d[20];
+        int  n = toDigits(v, d);
+        digits(v);
+        pad(12 - n);
+    }
+    void rate(double x) { fixed(x, 0, 0); }
+    void percent(double x) { fixed(x, 2, 4); }
+
+    // "%g" of a time in whole microseconds: six significant digits, trailing zeros dropped.
+    void seconds(double x) {
+        uint64_t us = x > 0 ? (uint64_t)(x * 1e6 + 0.5) : 0;
+        if (us == 0) {
+            put('0');
+            return;
+        }
+        char rev[20], d[20];
+        int  n = toDigits(us, rev);
+        for (int i = 0; i < n; i++) d[i] = rev[n - 1 - i];
+        int exp10 = n - 1 - 6;
+        if (n > 6) {
+            bool up = d[6] >= '5';
+            n = 6;
+            int i = 5;
+            for (; up && i >= 0 && d[i] == '9'; i--) d[i] = '0';
+            if (up && i < 0) {
+                d[0] = '1';
+                exp10++;
+            } else if (up)
+                d[i]++;
+        }
+        while (n > 1 && d[n - 1] == '0') n--;
+        if (exp10 < -4 || exp10 >= 6) {
+            put(d[0]);
+            if (n > 1) put('.');
+            for (int i = 1; i < n; i++) put(d[i]);
+            put('e');
+            put(exp10 < 0 ? '-' : '+');
+            int e = exp10 < 0 ? -exp10 : exp10;
+            if (e < 10) put('0');
+            digits((uint64_t)e);
+            return;
+        }
+        if (exp10 < 0) {
+            text("0.");
+            for (int i = 0; i < -exp10 - 1; i++) put('0');
+            for (int i = 0; i < n; i++) put(d[i]);
+            return;
+        }
+        for (int i = 0; i <= exp10; i++) put(i < n ? d[i] : '0');
+        if (n > exp10 + 1) put('.');
+        for (int i = exp10 + 1; i < n; i++) put(d[i]);
+    }
+
+    void flush() {
+        const char* p = buf;
+        int         left = len;
+        while (left > 0) {
+            ssize_t n = write(1, p, (size_t)left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            p += n;
+            left -= (int)n;
+        }
+        len = 0;
+    }
+};
+
+template<class Out>
+static void countLine(Out& out, const char* label, uint64_t v)
+{
+    out.text(label);
+    out.count(v);
+    out.text("\n");
+}
+
+// "label count   (rate /sec)", the count left-aligned in 12 columns.
+template<class Out>
+static void rateLine(Out& out, const char* label, uint64_t v, double cpu_time)
+{
+    out.text(label);
+    out.column(v);
+    out.text("   (");
+    out.rate((double)v / cpu_time);
+    out.text(" /sec)\n");
+}
+
+template<class Out>
+static void report(Solver& s, Out& out, double cpu_time)
+{
+    out.text("c restarts              : ");
+    out.count(s.starts);
+    out.text(" (");
+    out.count(s.starts == 0 ? 0 : s.conflicts / s.starts);
+    out.text(" conflicts in avg)\n");
+    out.text("c blocked restarts      : ");
+    out.count(s.nbstopsrestarts);
+    out.text(" (multiple: ");
+    out.count(s.nbstopsrestartssame);
+    out.text(") \n");
+    countLine(out, "c last block at restart : ", s.lastblockatrestart);
+    countLine(out, "c nb ReduceDB           : ", s.nbReduceDB);
+    countLine(out, "c nb removed Clauses    : ", s.nbRemovedClauses);
+    countLine(out, "c nb learnts DL2        : ", s.nbDL2);
+    countLine(out, "c nb learnts size 2     : ", s.nbBin);
+    countLine(out, "c nb learnts size 1     : ", s.nbUn);
+    rateLine(out, "c conflicts             : ", s.conflicts, cpu_time);
+    out.text("c MDM calls             : ");
+    out.column((uint64_t)s.mdm_calls);
+    out.text("   \n");
+    rateLine(out, "c multiple decisions    : ", (uint64_t)s.all_MDs, cpu_time);
+    out.text("c decisions             : ");
+    out.column(s.decisions);
+    out.text("   (");
+    out.percent((float)s.rnd_decisions * 100 / (float)s.decisions);
+    out.text(" % random) (");
+    out.rate((double)s.decisions / cpu_time);
+    out.text(" /sec)\n");
+    rateLine(out, "c propagations          : ", s.propagations, cpu_time);
+    out.text("c conflict literals     : ");
+    out.column(s.tot_literals);
+    out.text("   (");
+    out.percent((double)((s.max_literals - s.tot_literals) * 100) / (double)s.max_literals);
+    out.text(" % deleted)\n");
+    countLine(out, "c nb reduced Clauses    : ", s.nbReducedClauses);
+    out.text("c CPU time              : ");
+    out.seconds(cpu_time);
+    out.text(" s\n");
+}
+
+void printStats(Solver& solver)
+{
+    StdoutText out;
+    report(solver, out, cpuTime());
+}
+
+//=================================================================================================
+// Interrupts. While the input is read a signal ends the process at once; from preprocessing on
+// it only asks the solver to stop.
+
+void SIGINT_exit(int)
+{
+    SignalText out;
+    out.text("\n*** INTERRUPTED ***\n");
+    if (solver->verbosity > 0) {
+        // getrusage is a plain system call on Linux: no lock, no allocation.
+        report(*solver, out, cpuTime());
+        out.text("\n*** INTERRUPTED ***\n");
+    }
+    out.flush();
+    _exit(1);
+}
+
+void SIGINT_interrupt(int) { solver->interrupt(); }
+
+}  // namespace Trevium
+
+//=================================================================================================
+// The run.
+
+namespace {
+
+// The solver outlives no handler that could reach it. A CPU limit passed during the search keeps
+// signalling every second; the run's answer is out by then, so the clean-up ignores it.
+struct DefaultSignals {
+    ~DefaultSignals() {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGXCPU, SIG_IGN);
+    }
+};
+
+// An answer whose result file or proof could not be written is not a success.
+bool output_failed = false;
+
+int runStatus(const Solver& S, int status) { return (output_failed || S.proofError) ? 1 : status; }
+
+void setDoublePrecision()
+{
+#ifdef TREVIUM_X87_CONTROL
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = (cw & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+    _FPU_SETCW(cw);
+#endif
+}
+
+void limitResource(int resource, int limit, rlim_t unit, const char* what)
+{
+    if (limit == INT32_MAX) return;
+    rlim_t wanted = (rlim_t)limit * unit;
+    rlimit rl;
+    if (getrlimit(resource, &rl) != 0) {
+        printf("WARNING! Could not set resource limit: %s.\n", what);
+        return;
+    }
+    if (rl.rlim_max != RLIM_INFINITY && rl.rlim_max <= wanted) return;
+    rl.rlim_cur = wanted;
+    if (setrlimit(resource, &rl) == -1) printf("WARNING! Could not set resource limit: %s.\n", what);
+}
+
+gzFile openInput(int argc, char** argv)
+{
+    if (argc > 1) return gzopen(argv[1], "rb");
+    printf("Reading from standard input... Use '--help' for help.\n");
+    // zlib would take a closed descriptor and fail only on the first read.
+    if (fcntl(0, F_GETFL) == -1) return NULL;
+    return gzdopen(0, "rb");
+}
+
+void readInput(gzFile in, SimpSolver& S)
+{
+    InputStream stream(in);
+    if (stream.kind() == InputStream::Gzip)
+        parse_DIMACS(in, S);
+    else
+        parse_DIMACS(stream.source(), S);
+}
+
+void writeModel(FILE* f, const Solver& S)
+{
+    for (int i = 0; i < S.nVars(); i++)
+        if (S.model[i] != l_Undef) fprintf(f, "%s%s%d", (i == 0) ? "" : " ", (S.model[i] == l_True) ? "" : "-", i + 1);
+}
+
+void closeResult(FILE* res, const char* name)
+{
+    bool failed = ferror(res) != 0;
+    failed |= fclose(res) != 0;
+    if (!failed) return;
+    fprintf(stderr, "ERROR! Could not write result file: %s\n", name);
+    output_failed = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        printf("c\nc This is trevium 3.0 --  based on Pellmar (Many thanks to Pellmar team)\nc Simplification mode is turned on\nc\n");
+        setUsageHelp("c USAGE: %s [options] <input-file> <result-output-file>\n\n  where input may be either in plain or gzipped DIMACS.\n");
+        setDoublePrecision();
+        printf("WARNING: for repeatability, setting FPU to use double precision\n");
+
+        IntOption    verb("MAIN", "verb", "Verbosity level (0=silent, 1=some, 2=more).", 1, IntRange(0, 2));
+        BoolOption   mod("MAIN", "model", "show model.", false);
+        IntOption    vv("MAIN", "vv", "Verbosity every vv conflicts", 10000, IntRange(1, INT32_MAX));
+        BoolOption   pre("MAIN", "pre", "Completely turn on/off any preprocessing.", true);
+        StringOption dimacs("MAIN", "dimacs", "If given, stop after preprocessing and write the result to this file.");
+        IntOption    cpu_lim("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX, IntRange(0, INT32_MAX));
+        IntOption    mem_lim("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX, IntRange(0, INT32_MAX));
+
+        parseOptions(argc, argv, true);
+
+        SimpSolver     S;
+        DefaultSignals default_signals;
+        double         initial_time = cpuTime();
+
+        S.parsing = 1;
+        if (!pre) S.eliminate(true);
+
+        S.verbosity = verb;
+        S.verbEveryConflicts = vv;
+        S.showModel = mod;
+        solver = &S;
+        signal(SIGINT, SIGINT_exit);
+        signal(SIGXCPU, SIGINT_exit);
+
+        limitResource(RLIMIT_CPU, cpu_lim, 1, "CPU-time");
+        limitResource(RLIMIT_AS, mem_lim, 1048576, "Virtual memory");
+
+        gzFile in = openInput(argc, argv);
+        if (in == NULL) {
+            printf("ERROR! Could not open file: %s\n", argc == 1 ? "<stdin>" : argv[1]);
+            exit(1);
+        }
+
+        if (S.verbosity > 0) {
+            printf("c ========================================[ Problem Statistics ]===========================================\n");
+            printf("c |                                                                                                       |\n");
+        }
+
+        FILE*       res = NULL;
+        const char* res_name = argv[argc - 1];
+        if (argc >= 3) {
+            res = fopen(res_name, "wb");
+            if (res == NULL) fprintf(stderr, "WARNING! Could not open result file: %s (%s)\n", res_name, strerror(errno));
+        }
+
+        // An interrupt while reading writes past the stream buffer: nothing may wait in it.
+        fflush(stdout);
+        readInput(in, S);
+        gzclose(in);
+
+        if (S.verbosity > 0) {
+            printf("c |  Number of variables:  %12d                                                                   |\n", S.nVars());
+            printf("c |  Number of clauses:    %12d                                                                   |\n", S.nClauses());
+        }
+
+        double parsed_time = cpuTime();
+        if (S.verbosity > 0) {
+            printf("c |  Parse time:           %12.2f s                                                                 |\n", parsed_time - initial_time);
+            printf("c |                                                                                                       |\n");
+        }
+
+        signal(SIGINT, SIGINT_interrupt);
+        signal(SIGXCPU, SIGINT_interrupt);
+        S.parsing = 0;
+
+        S.eliminate(true);
+        double simplified_time = cpuTime();
+        if (S.verbosity > 0) {
+            printf("c |  Simplification time:  %12.2f s                                                                 |\n", simplified_time - parsed_time);
+            printf("c |                                                                                                       |\n");
+        }
+
+        if (!S.okay()) {
+            if (S.certifiedUNSAT) {
+                S.proofEmpty();
+                S.closeProof();
+            }
+            if (res != NULL) {
+                fprintf(res, "UNSAT\n");
+                closeResult(res, res_name);
+            }
+            if (S.verbosity > 0) {
+                printf("c =========================================================================================================\n");
+                printf("Solved by simplification\n");
+                printStats(S);
+                printf("\n");
+            }
+            printf("s UNSATISFIABLE\n");
+            exit(runStatus(S, 20));
+        }
+
+        if (dimacs) {
+            if (S.verbosity > 0)
+                printf("c =======================================[ Writing DIMACS ]===============================================\n");
+            vec<Lit> none;
+            S.toDimacs((const char*)dimacs, none);
+            if (S.verbosity > 0) printStats(S);
+            if (res != NULL) closeResult(res, res_name);
+            S.closeProof();
+            exit(runStatus(S, 0));
+        }
+
+        vec<Lit> none;
+        lbool    ret = S.solveLimited(none, true, false);
+        if (S.verbosity > 0) {
+            printStats(S);
+            printf("\n");
+        }
+        printf(ret == l_True ? "s SATISFIABLE\n" : ret == l_False ? "s UNSATISFIABLE\n" : "s INDETERMINATE\n");
+
+        if (res != NULL) {
+            if (ret == l_True) {
+                fprintf(res, "SAT\n");
+                writeModel(res, S);
+                fprintf(res, " 0\n");
+            } else if (ret == l_False)
+                fprintf(res, "UNSAT\n");
+            closeResult(res, res_name);
+        } else if (S.showModel && ret == l_True) {
+            printf("v ");
+            writeModel(stdout, S);
+            printf(" 0\n");
+        }
+
+        return runStatus(S, ret == l_True ? 10 : ret == l_False ? 20 : 0);
+    } catch (OutOfMemoryException&) {
+        printf("c =========================================================================================================\n");
+        printf("INDETERMINATE\n");
+        exit(0);
+    }
+}

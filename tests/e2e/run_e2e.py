@@ -1,0 +1,853 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the trevium program: each group runs the real binary on real files and
+checks what a user sees (status line, exit status, report, result file, proof) independently of
+the solver: models against the original formula, UNSAT answers by brute force on small formulas
+and by the separate DRUP checker.
+
+usage: run_e2e.py --trevium BIN --drup-check BIN --examples DIR [--sanitized] GROUP...
+"""
+
+import argparse
+import bz2
+import gzip
+import itertools
+import lzma
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+BANNER = [
+    "c",
+    "c This is trevium 3.0 --  based on Pellmar (Many thanks to Pellmar team)",
+    "c Simplification mode is turned on",
+    "c",
+    "WARNING: for repeatability, setting FPU to use double precision",
+]
+RUN_TIMEOUT = 120  # a hung run fails instead of blocking the suite
+
+
+class Result:
+    def __init__(self, status, out, err):
+        self.status = status
+        self.out = out
+        self.err = err
+        self.lines = out.split("\n")
+
+    def status_lines(self):
+        return [l for l in self.lines if l.startswith("s ")]
+
+    def __repr__(self):
+        return "status %s\n--- stdout ---\n%s\n--- stderr ---\n%s" % (self.status, self.out[-3000:], self.err[-3000:])
+
+
+class Suite:
+    def __init__(self, args, tmp):
+        self.trevium = args.trevium
+        self.drup_check = args.drup_check
+        self.examples = args.examples
+        self.sanitized = args.sanitized
+        self.tmp = tmp
+        self.passed = 0
+        self.failed = []
+        self.counter = itertools.count()  # next() is atomic: worker threads name files too
+
+    def path(self, name):
+        return os.path.join(self.tmp, "%d-%s" % (next(self.counter), name))
+
+    def write(self, name, data):
+        p = self.path(name)
+        with open(p, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode())
+        return p
+
+    def example(self, name):
+        return os.path.join(self.examples, name)
+
+    def run(self, args, stdin_data=None, **kw):
+        p = subprocess.run([self.trevium] + args, input=stdin_data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=RUN_TIMEOUT, **kw)
+        return Result(p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"))
+
+    def check(self, cond, what, detail=None):
+        if cond:
+            self.passed += 1
+        else:
+            self.failed.append(what + ("\n" + repr(detail) if detail is not None else ""))
+        return cond
+
+
+# ------------------------------------------------------------------------------------------------
+# Formulas: text, random generation, brute force and model checks.
+
+def read_text(path):
+    """The file's text, or None when the run did not create it."""
+    if not os.path.exists(path):
+        return None
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def cnf_text(nvars, clauses, header=True):
+    head = "p cnf %d %d\n" % (nvars, len(clauses)) if header else ""
+    return head + "".join(" ".join(map(str, c)) + " 0\n" for c in clauses)
+
+
+def parse_cnf(text):
+    nvars, clauses, cur = 0, [], []
+    for line in text.split("\n"):
+        t = line.split()
+        if not t or t[0] == "c":
+            continue
+        if t[0] == "p":
+            nvars = int(t[2])
+            continue
+        for tok in t:
+            v = int(tok)
+            if v == 0:
+                clauses.append(cur)
+                cur = []
+            else:
+                cur.append(v)
+    return nvars, clauses
+
+
+def brute_sat(nvars, clauses):
+    """Satisfiability by evaluating all assignments at once: bit a of a mask is assignment a."""
+    n = max([nvars] + [abs(l) for c in clauses for l in c])
+    size = 1 << n
+    full = (1 << size) - 1
+    masks = []
+    for v in range(n):
+        period = 1 << (v + 1)
+        m = ((1 << (1 << v)) - 1) << (1 << v)
+        length = period
+        while length < size:
+            m |= m << length
+            length *= 2
+        masks.append(m & full)
+    sat = full
+    for c in clauses:
+        cm = 0
+        for l in c:
+            cm |= masks[l - 1] if l > 0 else full ^ masks[-l - 1]
+        sat &= cm
+        if sat == 0:
+            return False
+    return True
+
+
+def satisfies(model, clauses):
+    true = set(model)
+    return all(any(l in true for l in c) for c in clauses)
+
+
+def random_formula(rng, nvars, nclauses):
+    clauses = []
+    for _ in range(nclauses):
+        k = rng.choices([1, 2, 3, 4], weights=[2, 15, 63, 20])[0]
+        clauses.append([rng.randint(1, nvars) * rng.choice([1, -1]) for _ in range(k)])
+    return clauses
+
+
+def random_3sat(seed, nvars, ratio):
+    rng = random.Random(seed)
+    return nvars, [[v * rng.choice([1, -1]) for v in rng.sample(range(1, nvars + 1), 3)]
+                   for _ in range(int(nvars * ratio))]
+
+
+def pigeonhole(pigeons):
+    holes = pigeons - 1
+    v = lambda p, h: p * holes + h + 1
+    clauses = [[v(p, h) for h in range(holes)] for p in range(pigeons)]
+    for h in range(holes):
+        for a in range(pigeons):
+            for b in range(a + 1, pigeons):
+                clauses.append([-v(a, h), -v(b, h)])
+    return pigeons * holes, clauses
+
+
+def model_of(result):
+    """Literals of the 'v' line; None unless there is exactly one, in the documented layout."""
+    vlines = [l for l in result.lines if l.startswith("v ")]
+    if len(vlines) != 1 or not re.fullmatch(r"v (-?[1-9][0-9]*( -?[1-9][0-9]*)*)? 0", vlines[0]):
+        return None
+    return [int(t) for t in vlines[0].split()[1:-1]]
+
+
+def complete_model(lits, nvars):
+    """The model lists every variable once, in increasing order."""
+    return [abs(l) for l in lits] == list(range(1, nvars + 1))
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+STATS_LINES = [
+    r"c restarts              : \d+ \(\d+ conflicts in avg\)",
+    r"c blocked restarts      : \d+ \(multiple: \d+\) ",
+    r"c last block at restart : \d+",
+    r"c nb ReduceDB           : \d+",
+    r"c nb removed Clauses    : \d+",
+    r"c nb learnts DL2        : \d+",
+    r"c nb learnts size 2     : \d+",
+    r"c nb learnts size 1     : \d+",
+    r"c conflicts             : [0-9 ]{12}   \((\d+|inf|-?nan) /sec\)",
+    r"c MDM calls             : [0-9 ]{12}   ",
+    r"c multiple decisions    : [0-9 ]{12}   \((\d+|inf|-?nan) /sec\)",
+    r"c decisions             : [0-9 ]{12}   \(( ?\d+\.\d\d|-nan| nan) % random\) \((\d+|inf|-?nan) /sec\)",
+    r"c propagations          : [0-9 ]{12}   \((\d+|inf|-?nan) /sec\)",
+    r"c conflict literals     : [0-9 ]{12}   \(( ?\d+\.\d\d|-nan| nan) % deleted\)",
+    r"c nb reduced Clauses    : \d+",
+    r"c CPU time              : [0-9.e+-]+ s",
+]
+
+
+def has_stats(lines):
+    """The statistics report appears as a block of its 16 lines in order."""
+    for i in range(len(lines) - len(STATS_LINES) + 1):
+        if all(re.fullmatch(p, lines[i + k]) for k, p in enumerate(STATS_LINES)):
+            return True
+    return False
+
+
+# ------------------------------------------------------------------------------------------------
+# Groups.
+
+def group_answers(s):
+    """Status line and exit status of every outcome, the report, -model, -verb and -no-pre."""
+    cases = [
+        # name, formula file or text, arguments, exit status, status line
+        ("satisfiable", s.example("simple-sat.cnf"), [], 10, "s SATISFIABLE"),
+        ("satisfiable gzip file", s.example("uf100-01.cnf.gz"), [], 10, "s SATISFIABLE"),
+        ("unsatisfiable", s.example("php-4-3.cnf"), [], 20, "s UNSATISFIABLE"),
+        ("unsatisfiable 200 variables", s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0))), [], 20,
+         "s UNSATISFIABLE"),
+        ("refuted while reading", s.write("units.cnf", "p cnf 2 3\n1 0\n-1 2 0\n-2 0\n"), [], 20, "s UNSATISFIABLE"),
+        ("empty clause", s.write("empty-clause.cnf", "p cnf 1 2\n1 0\n0\n"), [], 20, "s UNSATISFIABLE"),
+        ("empty formula", s.write("empty.cnf", ""), [], 10, "s SATISFIABLE"),
+        ("no preprocessing", s.example("php-4-3.cnf"), ["-no-pre"], 20, "s UNSATISFIABLE"),
+        ("no preprocessing sat", s.example("uf100-01.cnf.gz"), ["-no-pre"], 10, "s SATISFIABLE"),
+        ("silent", s.example("php-4-3.cnf"), ["-verb=0"], 20, "s UNSATISFIABLE"),
+        ("chatty", s.example("uf100-01.cnf.gz"), ["-verb=2", "-vv=1"], 10, "s SATISFIABLE"),
+        ("help-like argument dropped", s.example("simple-sat.cnf"), ["--helpme"], 10, "s SATISFIABLE"),
+    ]
+    for name, f, args, status, line in cases:
+        r = s.run(args + [f])
+        s.check(r.status == status, "answers/%s: exit status %d" % (name, status), r)
+        s.check(r.status_lines() == [line], "answers/%s: one status line %r" % (name, line), r)
+        s.check(r.lines[:5] == BANNER, "answers/%s: banner and FPU line first" % name, r)
+
+    # The verbose report: the problem box with the formula's sizes, then the statistics.
+    r = s.run([s.example("simple-sat.cnf")])
+    box = [
+        "c ========================================[ Problem Statistics ]===========================================",
+        "c |                                                                                                       |",
+        "c |  Number of variables:  %12d                                                                   |" % 5,
+        "c |  Number of clauses:    %12d                                                                   |" % 4,
+    ]
+    s.check(r.lines[5:9] == box, "answers/report: problem box after the banner", r)
+    head, tail = "c |  Parse time:           %12.2f s                                                                 |".split("%12.2f")
+    s.check(re.fullmatch(re.escape(head) + r" *\d+\.\d\d" + re.escape(tail), r.lines[9]) is not None
+            and len(r.lines[9]) == len(head) + 12 + len(tail), "answers/report: parse time line", r)
+    s.check(has_stats(r.lines), "answers/report: statistics report", r)
+
+    # Refuted while reading: no search, the simplification notice and the report.
+    r = s.run([s.write("refuted.cnf", "1 0\n-1 0\n")])
+    i = r.lines.index("Solved by simplification") if "Solved by simplification" in r.lines else -1
+    s.check(i > 0 and r.lines[i - 1] == "c " + "=" * 105, "answers/refuted: notice after the rule", r)
+    s.check(has_stats(r.lines) and "s UNSATISFIABLE" in r.lines[i:], "answers/refuted: report then status", r)
+    s.check(not any("Search Statistics" in l for l in r.lines), "answers/refuted: no search", r)
+
+    # -verb=0: no box, no report; banner, answer and the warnings on standard error remain.
+    f = s.write("silent.cnf", "p cnf 9 3\n1 2 0\n-1 0\n3 0\n")
+    r = s.run(["-verb=0", f])
+    s.check(not any(l.startswith("c |") or l.startswith("c restarts") or l.startswith("c ====") for l in r.lines),
+            "answers/verb=0: no box or report", r)
+    s.check(r.status == 10 and r.status_lines() == ["s SATISFIABLE"], "answers/verb=0: answer", r)
+    s.check("WARNING! DIMACS header mismatch: wrong number of variables.\n" in r.err, "answers/verb=0: warning kept", r)
+
+    # -model: one 'v' line listing every variable in order, satisfying the formula.
+    for name, f, args in [("simple", s.example("simple-sat.cnf"), []),
+                          ("gzip", s.example("uf100-01.cnf.gz"), []),
+                          ("no-pre", s.example("uf100-01.cnf.gz"), ["-no-pre"]),
+                          ("elimination", s.write("chain.cnf", "p cnf 4 3\n1 2 0\n-2 3 0\n-3 4 0\n"), [])]:
+        r = s.run(["-model"] + args + [f])
+        text = gzip.decompress(open(f, "rb").read()).decode() if f.endswith(".gz") else open(f).read()
+        nvars, clauses = parse_cnf(text)
+        lits = model_of(r)
+        s.check(lits is not None and complete_model(lits, nvars) and satisfies(lits, clauses),
+                "answers/model %s: v line is a complete model" % name, r)
+    r = s.run(["-model", s.write("empty2.cnf", "")])
+    s.check("v  0" in r.lines, "answers/model: empty model line", r)
+    r = s.run(["-model", s.example("php-4-3.cnf")])
+    s.check(not any(l.startswith("v") for l in r.lines), "answers/model: no v line for UNSAT", r)
+
+    # -no-pre leaves the formula as it was read: the written formula keeps every clause.
+    chain = s.write("chain2.cnf", "p cnf 3 2\n1 2 0\n-1 3 0\n")
+    for args, header in [([], "p cnf 0 0"), (["-no-pre"], "p cnf 3 2")]:
+        out = s.path("chain.out")
+        r = s.run(args + ["-dimacs=" + out, chain])
+        s.check(r.status == 0 and (read_text(out) or "").split("\n")[0] == header,
+                "answers/%s: simplified formula starts %r" % (args, header), r)
+
+
+def group_results(s):
+    """The result file for each outcome, and the result file that cannot be created or written."""
+    sat_text = open(s.example("simple-sat.cnf")).read()
+    nvars, clauses = parse_cnf(sat_text)
+    cases = [
+        ("satisfiable", s.example("simple-sat.cnf"), [], 10),
+        ("satisfiable with -model", s.example("simple-sat.cnf"), ["-model"], 10),
+        ("unsatisfiable", s.example("php-4-3.cnf"), [], 20),
+        ("refuted while reading", s.write("units.cnf", "1 0\n-1 0\n"), [], 20),
+        ("dimacs mode", s.example("simple-sat.cnf"), ["-dimacs=" + s.path("out.cnf")], 0),
+    ]
+    for name, f, args, status in cases:
+        res = s.write("result.txt", "stale contents\n")
+        r = s.run(args + [f, res])
+        got = read_text(res)
+        s.check(r.status == status, "results/%s: exit status" % name, r)
+        s.check(not any(l.startswith("v") for l in r.lines), "results/%s: no v line with a result file" % name, r)
+        if status == 10:
+            head, body = got.split("\n", 1) if "\n" in got else (got, "")
+            lits = [int(t) for t in body.split()]
+            ok = (head == "SAT" and body.endswith(" 0\n") and body.count("\n") == 1 and lits[-1] == 0
+                  and body == " ".join(map(str, lits[:-1])) + " 0\n"
+                  and complete_model(lits[:-1], nvars) and satisfies(lits[:-1], clauses))
+            s.check(ok, "results/%s: SAT, the model and 0" % name, got)
+        elif status == 20:
+            s.check(got == "UNSAT\n", "results/%s: UNSAT" % name, got)
+        else:
+            s.check(got == "", "results/%s: empty" % name, got)
+
+    # A result file that cannot be created: a warning, and the run goes on unchanged.
+    bad = os.path.join(s.tmp, "no-such-dir", "result.txt")
+    r = s.run([s.example("simple-sat.cnf"), bad])
+    s.check(r.status == 10 and r.status_lines() == ["s SATISFIABLE"], "results/unopenable: answer and status kept", r)
+    s.check(r.err == "WARNING! Could not open result file: %s (No such file or directory)\n" % bad,
+            "results/unopenable: one warning line", r)
+
+    # A result file that cannot be written is a failure, not an answer.
+    for name, f in [("satisfiable", s.example("simple-sat.cnf")), ("unsatisfiable", s.example("php-4-3.cnf")),
+                    ("refuted while reading", s.write("units2.cnf", "1 0\n-1 0\n"))]:
+        r = s.run([f, "/dev/full"])
+        s.check(r.status == 1, "results/full device %s: status 1" % name, r)
+        s.check("ERROR! Could not write result file: /dev/full\n" in r.err, "results/full device %s: message" % name, r)
+
+
+def group_input(s):
+    """Standard input and files, plain and compressed; unopenable and unreadable input."""
+    php_text = open(s.example("php-4-3.cnf")).read()
+    uf_text = gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()).decode()
+    encoders = [("plain", lambda b: b), ("gzip", lambda b: gzip.compress(b, mtime=0)),
+                ("xz", lzma.compress), ("bzip2", bz2.compress)]
+    for text, status, line in [(php_text, 20, "s UNSATISFIABLE"), (uf_text, 10, "s SATISFIABLE")]:
+        for name, enc in encoders:
+            data = enc(text.encode())
+            r = s.run(["-verb=0"], stdin_data=data)
+            s.check(r.status == status and r.status_lines() == [line], "input/stdin %s: answer" % name, r)
+            s.check("Reading from standard input... Use '--help' for help." in r.lines, "input/stdin %s: notice" % name, r)
+            f = s.write("formula." + name, data)
+            r = s.run(["-verb=0", f])
+            s.check(r.status == status and r.status_lines() == [line], "input/file %s: answer" % name, r)
+
+    # Several compressed streams one after another are one input: the second half refutes.
+    nv, cls = pigeonhole(4)
+    first, second = cnf_text(nv, cls[:4]), cnf_text(0, cls[4:], header=False)
+    for name, enc in encoders[1:]:
+        data = enc(first.encode()) + enc(second.encode())
+        r = s.run(["-verb=0"], stdin_data=data)
+        s.check(r.status == 20, "input/concatenated %s streams: both read" % name, r)
+
+    # A formula of several megabytes crosses many buffer refills in every decoder; two final units
+    # refute it, so that only reading takes time.
+    rng = random.Random(7)
+    big_clauses = [[v * rng.choice([1, -1]) for v in rng.sample(range(1, 20001), 3)] for _ in range(200000)]
+    big = (cnf_text(20000, big_clauses + [[1], [-1]])).encode()
+    sizes = "c |  Number of variables:  %12d" % 20000, "c |  Number of clauses:    %12d" % 200000
+    for name, enc in encoders:
+        r = s.run([], stdin_data=enc(big))
+        s.check(r.status == 20 and any(l.startswith(sizes[0]) for l in r.lines)
+                and any(l.startswith(sizes[1]) for l in r.lines), "input/large %s: every clause read" % name, r)
+
+    # Input that cannot be opened.
+    missing = os.path.join(s.tmp, "missing.cnf")
+    r = s.run([missing])
+    s.check(r.status == 1 and "ERROR! Could not open file: %s" % missing in r.lines, "input/missing file", r)
+    r = s.run([], preexec_fn=lambda: os.close(0))
+    s.check(r.status == 1 and "ERROR! Could not open file: <stdin>" in r.lines, "input/closed stdin", r)
+
+    # Input that cannot be read to its end is never answered.
+    gz = gzip.compress(php_text.encode(), mtime=0)
+    xz = lzma.compress(php_text.encode())
+    bz = bz2.compress(php_text.encode())
+    corrupt_xz = bytearray(xz)
+    corrupt_xz[len(xz) // 2] ^= 0xFF
+    corrupt_bz = bytearray(bz)
+    corrupt_bz[len(bz) // 2] ^= 0xFF
+    unreadable = [
+        ("truncated gzip", gz[: len(gz) // 2], None),
+        ("truncated xz", xz[: len(xz) // 2], "xz data is truncated"),
+        ("truncated bzip2", bz[: len(bz) // 2], "bzip2 data is truncated"),
+        ("corrupt xz", bytes(corrupt_xz), None),
+        ("corrupt bzip2", bytes(corrupt_bz), "bzip2 data is corrupt"),
+        ("xz with trailing garbage", xz + b"1 0\n", None),
+        ("bzip2 with trailing garbage", bz + b"1 0\n", "not in the bzip2 format"),
+    ]
+    for name, data, reason in unreadable:
+        for how in ("stdin", "file"):
+            r = s.run([s.write("bad.bin", data)]) if how == "file" else s.run([], stdin_data=data)
+            s.check(r.status == 1 and r.status_lines() == [], "input/%s via %s: no answer, status 1" % (name, how), r)
+            want = "ERROR! Could not read input: " + (reason or "")
+            s.check(r.err.startswith(want) and r.err.count("\n") == 1, "input/%s via %s: message" % (name, how), r)
+    r = s.run([s.tmp])
+    s.check(r.status == 1 and r.err == "ERROR! Could not read input: Is a directory\n", "input/directory", r)
+
+    # Malformed DIMACS: exact message on its stream, status 3, no answer.
+    errors = [
+        ("letter in a clause", "p cnf 2 1\n1 x 0\n", "err", "PARSE ERROR! Unexpected char: x\n"),
+        ("comment inside a clause", "p cnf 2 1\n1 c 2 0\n", "err", "PARSE ERROR! Unexpected char: c\n"),
+        ("percent line", "p cnf 2 1\n1 2 0\n%\n0\n", "err", "PARSE ERROR! Unexpected char: %\n"),
+        ("unterminated clause", "p cnf 2 1\n1 2", "err", "PARSE ERROR! Unexpected char: \udcff\n"),
+        ("header count not a number", "p cnf x 1\n", "err", "PARSE ERROR! Unexpected char: x\n"),
+        ("two spaces in the header", "p  cnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char:  \n"),
+        ("not cnf", "p dnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char: d\n"),
+        ("literal beyond 32 bits", "p cnf 2 1\n1 4294967298 0\n", "err", "PARSE ERROR! Number out of range.\n"),
+        ("header beyond 32 bits", "p cnf 4294967296 1\n1 0\n", "err", "PARSE ERROR! Number out of range.\n"),
+    ]
+    for name, text, stream, msg in errors:
+        p = subprocess.run([s.trevium, s.write("bad.cnf", text)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=RUN_TIMEOUT)
+        out = p.stdout.decode(errors="surrogateescape")
+        err = p.stderr.decode(errors="surrogateescape")
+        r = Result(p.returncode, out, err)
+        s.check(r.status == 3 and r.status_lines() == [], "input/dimacs %s: status 3, no answer" % name, r)
+        if stream == "err":
+            s.check(err == msg, "input/dimacs %s: message on stderr" % name, r)
+        else:
+            s.check(out.endswith("\n" + msg) and err == "", "input/dimacs %s: message on stdout" % name, r)
+
+    # Header mismatches are warnings; the formula is still solved.
+    vars_w = "WARNING! DIMACS header mismatch: wrong number of variables.\n"
+    cls_w = "WARNING! DIMACS header mismatch: wrong number of clauses.\n"
+    warnings = [
+        ("fewer variables than declared", "p cnf 10 2\n1 -8 0\n2 0\n", vars_w, 10),
+        ("more clauses than declared", "p cnf 2 1\n1 0\n2 0\n", cls_w, 10),
+        ("both", "p cnf 3 5\n1 0\n", vars_w + cls_w, 10),
+        ("no header", "1 2 0\n-1 0\n", vars_w + cls_w, 10),
+        ("only comments", "c nothing\nc here\n", "", 10),
+        ("exact header", "p cnf 2 2\n1 2 0\n-1 0\n", "", 10),
+        ("huge declared count", "p cnf 2147483647 1\n1 0\n", vars_w, 10),
+    ]
+    for name, text, want, status in warnings:
+        r = s.run(["-verb=0", s.write("warn.cnf", text)])
+        s.check(r.status == status and r.err == want, "input/header %s" % name, r)
+
+
+def expected_help(program, verbose):
+    """The help listing as documented: groups by category, then by type, options in listing order."""
+    imax, imin = 2147483647, -2147483648
+    inf = float("inf")
+    groups = [
+        ("CORE", [
+            [("mcv", "bool", True, "enable MCV variables selection"),
+             ("rnd-init", "bool", False, "Randomize the initial activity"),
+             ("incremental", "bool", False, "Use incremental SAT solving")],
+            [("rnd-seed", "double", 91648253, (0, False, inf, False), "Used by the random variable selection"),
+             ("rnd-freq", "double", 0, (0, True, 1, True),
+              "The frequency with which the decision heuristic tries to choose a random variable"),
+             ("cla-decay", "double", 0.999, (0, False, 1, False), "The clause activity decay factor"),
+             ("var-decay", "double", 0.8, (0, False, 1, False), "The variable activity decay factor"),
+             ("gc-frac", "double", 0.2, (0, False, inf, False),
+              "The fraction of wasted memory allowed before a garbage collection is triggered")],
+            [("mdm", "int", 0, (0, imax), "MDM rounds"),
+             ("phase-saving", "int", 2, (0, 2), "Controls the level of phase saving (0=none, 1=limited, 2=full)"),
+             ("ccmin-mode", "int", 2, (0, 2), "Controls conflict clause minimization (0=none, 1=basic, 2=deep)"),
+             ("mdm-freq", "int", 100000, (1, imax), "MDM execution frequency"),
+             ("mdm-div", "int", 0, (0, imax), "MDM frequency dividor"),
+             ("mdm-inc", "int", 1, (0, imax), "MDM dividor increment")],
+        ]),
+        ("CORE -- CERTIFIED UNSAT", [
+            [("certified", "bool", False, "Certified UNSAT using DRUP format")],
+            [("certified-output", "string", "Certified UNSAT output file")],
+        ]),
+        ("CORE -- MINIMIZE", [
+            [("minSizeMinimizingClause", "int", 30, (3, imax), "The min size required to minimize clause"),
+             ("minLBDMinimizingClause", "int", 6, (3, imax), "The min LBD required to minimize clause")],
+        ]),
+        ("CORE -- REDUCE", [
+            [("incReduceDB", "int", 300, (0, imax), "Increment for reduce DB"),
+             ("firstReduceDB", "int", 2000, (0, imax), "The number of conflicts before the first reduce DB"),
+             ("specialIncReduceDB", "int", 1000, (0, imax), "Special increment for reduce DB"),
+             ("minLBDFrozenClause", "int", 30, (0, imax),
+              "Protect clauses if their LBD decrease and is lower than (for one turn)")],
+        ]),
+        ("CORE -- RESTART", [
+            [("R", "double", 1.4, (1, False, 5, False), "The constant used to block restart"),
+             ("K", "double", 0.8, (0, False, 1, False), "The constant used to force restart")],
+            [("szLBDQueue", "int", 50, (10, imax), "The size of moving average for LBD (restarts)"),
+             ("szTrailQueue", "int", 5000, (10, imax), "The size of moving average for trail (block restarts)")],
+        ]),
+        ("MAIN", [
+            [("model", "bool", False, "show model."),
+             ("pre", "bool", True, "Completely turn on/off any preprocessing.")],
+            [("vv", "int", 10000, (1, imax), "Verbosity every vv conflicts"),
+             ("verb", "int", 1, (0, 2), "Verbosity level (0=silent, 1=some, 2=more)."),
+             ("cpu-lim", "int", imax, (0, imax), "Limit on CPU time allowed in seconds.\n"),
+             ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n")],
+            [("dimacs", "string", "If given, stop after preprocessing and write the result to this file.")],
+        ]),
+        ("SIMP", [
+            [("asymm", "bool", False, "Shrink clauses by asymmetric branching."),
+             ("rcheck", "bool", False, "Check if a clause is already implied. (costly)"),
+             ("elim", "bool", True, "Perform variable elimination.")],
+            [("simp-gc-frac", "double", 0.5, (0, False, inf, False),
+              "The fraction of wasted memory allowed before a garbage collection is triggered during simplification.")],
+            [("cl-lim", "int", 20, (-1, imax),
+              "Variables are not eliminated if it produces a resolvent with a length above this limit. -1 means no limit"),
+             ("sub-lim", "int", 1000, (-1, imax),
+              "Do not check if subsumption against a clause larger than this. -1 means no limit."),
+             ("grow", "int", 0, (imin, imax), "Allow a variable elimination step to grow by a number of clauses.")],
+        ]),
+    ]
+
+    def line(opt):
+        name, kind = opt[0], opt[1]
+        if kind == "bool":
+            text = "  -%s, -no-%s" % (name, name) + " " * (32 - 2 * len(name)) + " " + \
+                   "(default: %s)\n" % ("on" if opt[2] else "off")
+        elif kind == "int":
+            lo, hi = opt[3]
+            text = "  -%-12s = %-8s [" % (name, "<int32>") + ("imin" if lo == imin else "%4d" % lo) + " .. " + \
+                   ("imax" if hi == imax else "%4d" % hi) + "] (default: %d)\n" % opt[2]
+        elif kind == "double":
+            lo, lo_inc, hi, hi_inc = opt[3]
+            text = "  -%-12s = %-8s %s%4.2g .. %4.2g%s (default: %g)\n" % (
+                name, "<double>", "[" if lo_inc else "(", lo, hi, "]" if hi_inc else ")", opt[2])
+        else:
+            text = "  -%-10s = %8s\n" % (name, "<string>")
+        if verbose:
+            text += "\n        %s\n\n" % opt[-1]
+        return text
+
+    out = "c USAGE: %s [options] <input-file> <result-output-file>\n\n  where input may be either in plain or gzipped DIMACS.\n" % program
+    for category, types in groups:
+        out += "\n%s OPTIONS:\n\n" % category
+        for k, opts in enumerate(types):
+            if k > 0:
+                out += "\n"
+            out += "".join(line(o) for o in opts)
+    out += "\nHELP OPTIONS:\n\n  --help        Print help message.\n  --help-verb   Print verbose help message.\n\n"
+    return out
+
+
+def group_options(s):
+    """Option errors and the help listing."""
+    errors = [
+        ("-verb=3", "ERROR! value <3> is too large for option \"verb\".\n"),
+        ("-verb=-1", "ERROR! value <-1> is too small for option \"verb\".\n"),
+        ("-vv=0", "ERROR! value <0> is too small for option \"vv\".\n"),
+        ("-cpu-lim=4294967296", "ERROR! value <4294967296> is too large for option \"cpu-lim\".\n"),
+        ("-mem-lim=-1", "ERROR! value <-1> is too small for option \"mem-lim\".\n"),
+        ("-K=1", "ERROR! value <1> is too large for option \"K\".\n"),
+        ("-K=nan", "ERROR! value <nan> is not a number for option \"K\".\n"),
+        ("-cl-lim=-2", "ERROR! value <-2> is too small for option \"cl-lim\".\n"),
+        ("-simp-gc-frac=0", "ERROR! value <0> is too small for option \"simp-gc-frac\".\n"),
+        ("-verb", "ERROR! Unknown flag \"verb\". Use '--help' for help.\n"),
+        ("--verb=1", "ERROR! Unknown flag \"-verb=1\". Use '--help' for help.\n"),
+        ("-pre=0", "ERROR! Unknown flag \"pre=0\". Use '--help' for help.\n"),
+        ("-unknown", "ERROR! Unknown flag \"unknown\". Use '--help' for help.\n"),
+    ]
+    for arg, msg in errors:
+        r = s.run([arg, s.example("simple-sat.cnf")])
+        s.check(r.status == 1 and r.err == msg, "options/%s: status 1 and message" % arg, r)
+        s.check(r.lines == BANNER + [""], "options/%s: nothing after the banner" % arg, r)
+
+    for arg, verbose in [("--help", False), ("--help-verb", True), ("--help-verbose", True)]:
+        r = s.run([arg])
+        s.check(r.status == 0 and r.lines == BANNER + [""], "options/%s: status 0, banner only" % arg, r)
+        want = expected_help(s.trevium, verbose)
+        if not s.check(r.err == want, "options/%s: listing" % arg):
+            got, exp = r.err.split("\n"), want.split("\n")
+            k = next((i for i in range(min(len(got), len(exp))) if got[i] != exp[i]), min(len(got), len(exp)))
+            s.failed[-1] += "\nfirst difference at line %d:\n  got  %r\n  want %r" % (
+                k + 1, got[k] if k < len(got) else None, exp[k] if k < len(exp) else None)
+
+
+def group_dimacs(s):
+    """-dimacs writes an equisatisfiable formula and follows the run's status rules."""
+    rng = random.Random(11)
+    for i in range(60):
+        nvars = rng.randint(1, 14)
+        clauses = random_formula(rng, nvars, rng.randint(1, 6 * nvars))
+        f = s.write("in.cnf", cnf_text(nvars, clauses))
+        out, res = s.path("out.cnf"), s.path("res.txt")
+        r = s.run(["-dimacs=" + out, f, res])
+        expected = brute_sat(nvars, clauses)
+        if r.status == 20:
+            s.check(not expected and r.status_lines() == ["s UNSATISFIABLE"] and not os.path.exists(out),
+                    "dimacs/%d: refuted formula answered, nothing written" % i, r)
+            continue
+        s.check(r.status == 0 and r.status_lines() == [], "dimacs/%d: status 0, no status line" % i, r)
+        s.check(read_text(res) == "", "dimacs/%d: result file stays empty" % i, r)
+        text = read_text(out) or ""
+        head = text.split("\n")[0].split()
+        wn, wclauses = parse_cnf(text)
+        used = {abs(l) for c in wclauses for l in c}
+        s.check(head[:2] == ["p", "cnf"] and int(head[3]) == len(wclauses) and used == set(range(1, wn + 1)),
+                "dimacs/%d: header counts the dense variables and the clauses" % i, text)
+        s.check(brute_sat(wn, wclauses) == expected, "dimacs/%d: equisatisfiable with the input" % i, text)
+        r2 = s.run(["-verb=0", out])
+        s.check(r2.status == (10 if expected else 20), "dimacs/%d: the written formula solves alike" % i, r2)
+
+    # Refuted while reading: the answer, not the file.
+    out = s.path("never.cnf")
+    r = s.run(["-dimacs=" + out, s.write("units.cnf", "1 0\n-1 0\n")])
+    s.check(r.status == 20 and r.status_lines() == ["s UNSATISFIABLE"] and not os.path.exists(out),
+            "dimacs/refuted while reading", r)
+
+    # Verbose mode announces the writing; files that cannot be written fail the run.
+    r = s.run(["-dimacs=" + s.path("v.cnf"), s.example("uf100-01.cnf.gz")])
+    s.check(any(l.startswith("c =======================================[ Writing DIMACS ]") for l in r.lines)
+            and any(re.fullmatch(r"Wrote \d+ clauses with \d+ variables\.", l) for l in r.lines) and has_stats(r.lines),
+            "dimacs/verbose: heading, count line and report", r)
+    r = s.run(["-dimacs=/dev/full", s.example("uf100-01.cnf.gz")])
+    s.check(r.status == 1 and "could not write file /dev/full\n" in r.err, "dimacs/full device", r)
+    bad = os.path.join(s.tmp, "no-such-dir", "x.cnf")
+    r = s.run(["-dimacs=" + bad, s.example("uf100-01.cnf.gz")])
+    s.check(r.status == 1 and "could not open file %s\n" % bad in r.err, "dimacs/unopenable", r)
+
+
+def hard_formula(s):
+    nvars, clauses = pigeonhole(11)  # far beyond a few seconds for any resolution-based solver
+    return s.write("php-11-10.cnf", cnf_text(nvars, clauses))
+
+
+def group_limits(s):
+    """A CPU limit ends the search as indeterminate; running out of memory ends the run so too."""
+    res = s.write("res.txt", "stale\n")
+    r = s.run(["-cpu-lim=1", hard_formula(s), res])
+    s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], "limits/cpu-lim=1: s INDETERMINATE, status 0", r)
+    s.check(has_stats(r.lines), "limits/cpu-lim=1: report", r)
+    s.check(read_text(res) == "", "limits/cpu-lim=1: result file empty", r)
+
+    # The sanitizers reserve far more address space than any such limit allows.
+    if s.sanitized:
+        return
+    nvars, clauses = random_3sat(3, 40000, 10.0)  # some 40 MiB of clauses once loaded
+    f = s.write("big.cnf", cnf_text(nvars, clauses + [[1], [-1]]))
+    r = s.run(["-mem-lim=24", f])
+    s.check(r.status == 0 and r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == [],
+            "limits/mem-lim: out of memory ends as INDETERMINATE, status 0", r)
+    r = s.run(["-mem-lim=2000", "-verb=0", f])
+    s.check(r.status == 20, "limits/mem-lim: a sufficient limit changes nothing", r)
+
+
+def group_signals(s):
+    """SIGINT while reading ends the process at once; during search it ends the run as indeterminate."""
+    for verb in (0, 1):
+        p = subprocess.Popen([s.trevium, "-verb=%d" % verb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        watchdog = threading.Timer(RUN_TIMEOUT, p.kill)  # a notice that never comes must not hang the suite
+        watchdog.start()
+        p.stdin.write(b"p cnf 3 2\n1 2 0\n")
+        p.stdin.flush()
+        seen = []
+        # The report so far is flushed right before reading starts.
+        while True:
+            line = p.stdout.readline().decode()
+            seen.append(line)
+            if not line or line.startswith("Reading from standard input"):
+                break
+        if verb > 0:
+            for _ in range(2):
+                seen.append(p.stdout.readline().decode())
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=RUN_TIMEOUT)
+        r = Result(p.returncode, "".join(seen) + out.decode(), err.decode())
+        tail = out.decode().split("\n")
+        if verb == 0:
+            s.check(out.decode() == "\n*** INTERRUPTED ***\n", "signals/reading verb=0: notice only", r)
+        else:
+            ok = (tail[:2] == ["", "*** INTERRUPTED ***"] and has_stats(tail)
+                  and tail[-3:] == ["", "*** INTERRUPTED ***", ""] and len(tail) == 2 + 16 + 3)
+            s.check(ok, "signals/reading verb=1: notice, report, notice", r)
+        s.check(r.status == 1 and r.status_lines() == [], "signals/reading verb=%d: status 1" % verb, r)
+        watchdog.cancel()
+        p.stdin.close()
+
+    f = hard_formula(s)
+    for verb in (0, 1):
+        res = s.write("res.txt", "stale\n")
+        p = subprocess.Popen([s.trevium, "-verb=%d" % verb, f, res], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Reading the small formula takes milliseconds; once it has used CPU for a while it is searching.
+        deadline = time.time() + RUN_TIMEOUT
+        while p.poll() is None and cpu_seconds(p.pid) < 0.3 and time.time() < deadline:
+            time.sleep(0.02)
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=RUN_TIMEOUT)
+        r = Result(p.returncode, out.decode(), err.decode())
+        s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], "signals/search verb=%d: indeterminate" % verb, r)
+        s.check(read_text(res) == "", "signals/search verb=%d: result file empty" % verb, r)
+        s.check(has_stats(r.lines) == (verb > 0), "signals/search verb=%d: report when verbose" % verb, r)
+
+
+def check_proof(s, formula, proof, sat=False):
+    args = [s.drup_check] + (["--no-empty"] if sat else []) + [formula, proof]
+    p = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    return p.returncode == 0, p.stdout.decode() + p.stderr.decode()
+
+
+def group_proof(s):
+    """DRUP proofs accepted by the independent checker; the proof options' failure cases."""
+    nv, chain = 3, [[1, 2], [-1, 2], [-2, 3], [-2, -3]]
+    r200 = s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0)))
+    unsat = [
+        ("pigeonhole", s.example("php-4-3.cnf"), []),
+        ("200 variables", r200, []),
+        ("asymmetric branching", r200, ["-asymm"]),
+        ("implication check", r200, ["-rcheck"]),
+        ("no elimination", s.example("php-4-3.cnf"), ["-no-elim"]),
+        ("no preprocessing", s.example("php-4-3.cnf"), ["-no-pre"]),
+        ("refuted while reading", s.write("units.cnf", "p cnf 2 3\n1 0\n-1 2 0\n-2 0\n"), []),
+        ("unit resolvent conflicts", s.write("chain.cnf", cnf_text(nv, chain)), ["-sub-lim=0"]),
+        ("refuted by preprocessing", s.write("chain2.cnf", cnf_text(nv, chain)), []),
+    ]
+    for name, f, args in unsat:
+        proof = s.path("proof.drup")
+        r = s.run(["-certified", "-certified-output=" + proof] + args + [f])
+        s.check(r.status == 20, "proof/%s: unsatisfiable" % name, r)
+        text = read_text(proof) or ""
+        s.check(text == "0\n" or text.endswith("\n0\n"), "proof/%s: ends with 0" % name, text[-200:])
+        ok, msg = check_proof(s, f, proof)
+        s.check(ok, "proof/%s: accepted by the checker" % name, msg)
+
+    # A satisfiable run's trace holds only sound lemmas and no empty clause.
+    proof = s.path("sat.drup")
+    f = s.write("uf100.cnf", gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()))
+    r = s.run(["-certified", "-certified-output=" + proof, f])
+    s.check(r.status == 10 and "\n0\n" not in "\n" + (read_text(proof) or ""), "proof/satisfiable: no empty clause", r)
+    ok, msg = check_proof(s, f, proof, sat=True)
+    s.check(ok, "proof/satisfiable: lemmas accepted", msg)
+
+    # Without a file the proof goes to standard output, before the answer.
+    r = s.run(["-certified", s.example("php-4-3.cnf")])
+    s.check(r.status == 20 and "0" in r.lines and r.lines.index("0") < r.lines.index("s UNSATISFIABLE"),
+            "proof/standard output: empty clause before the answer", r)
+
+    # Proof output and incremental mode exclude each other.
+    r = s.run(["-incremental", "-certified", "-certified-output=" + s.path("inc.drup"), s.example("uf100-01.cnf.gz")])
+    s.check(r.status == 255 and "Can not use incremental and certified unsat in the same time" in r.lines
+            and r.status_lines() == [], "proof/incremental: refused with status 255", r)
+
+    # A proof file that cannot be opened is reported before anything is solved.
+    bad = os.path.join(s.tmp, "no-such-dir", "p.drup")
+    r = s.run(["-certified", "-certified-output=" + bad, s.example("php-4-3.cnf")])
+    s.check(r.status == 1 and r.err.startswith("ERROR! Could not open proof file: %s" % bad) and r.status_lines() == []
+            and not any(l.startswith("c |") for l in r.lines), "proof/unopenable: reported before solving", r)
+
+    # A proof that cannot be written fails the run, whichever way the run ends.
+    for name, f, args in [("search", s.example("php-4-3.cnf"), []),
+                          ("simplification", s.write("u.cnf", "1 0\n-1 0\n"), []),
+                          ("satisfiable", s.example("uf100-01.cnf.gz"), []),
+                          ("dimacs mode", s.example("uf100-01.cnf.gz"), ["-dimacs=" + s.path("d.cnf")])]:
+        r = s.run(["-certified", "-certified-output=/dev/full"] + args + [f])
+        s.check(r.status == 1 and "ERROR! Could not write the proof file.\n" in r.err, "proof/full device %s" % name, r)
+
+
+def solve_and_check(s, job):
+    """One random formula under one configuration: every answer is checked independently."""
+    name, nvars, clauses, args, known = job
+    f = s.write("rnd.cnf", cnf_text(nvars, clauses))
+    proof = s.path("rnd.drup")
+    r = s.run(["-verb=0", "-model", "-certified", "-certified-output=" + proof] + args + [f])
+    problems = []
+    if r.status == 10:
+        lits = model_of(r)
+        if lits is None or not complete_model(lits, nvars) or not satisfies(lits, clauses):
+            problems.append("model does not satisfy the original formula")
+        if known is False:
+            problems.append("SAT for an unsatisfiable formula")
+    elif r.status == 20:
+        if known is True:
+            problems.append("UNSAT for a satisfiable formula")
+        ok, msg = check_proof(s, f, proof)
+        if not ok:
+            problems.append("proof rejected: " + msg)
+    else:
+        problems.append("no answer")
+    return name, problems, r
+
+
+def group_random(s):
+    """Hundreds of random formulas under several preprocessing configurations."""
+    rng = random.Random(2024)
+    formulas = []
+    for i in range(200):
+        nvars = rng.randint(1, 16)
+        clauses = random_formula(rng, nvars, int(nvars * rng.uniform(1.5, 6.5)) + 1)
+        formulas.append(("small%d" % i, nvars, clauses, brute_sat(nvars, clauses)))
+    for i in range(40):
+        nvars = rng.randint(30, 70)
+        clauses = [[rng.randint(1, nvars) * rng.choice([1, -1]) for _ in range(3)] for _ in range(int(nvars * 4.3))]
+        formulas.append(("medium%d" % i, nvars, clauses, None))
+    # A cycle of implications through 1 that rcheck must not drop.
+    formulas.append(("implied resolvents", 5, [[-1, 2], [-2, 3], [-3, -1], [1, 4], [-4, 5], [-5, 1]], False))
+    configs = [[], ["-asymm"], ["-no-elim"], ["-simp-gc-frac=0.01"], ["-rcheck"], ["-no-pre"], ["-grow=8", "-cl-lim=-1"]]
+    jobs = [("%s %s" % (name, " ".join(cfg) or "defaults"), nv, cls, cfg, known)
+            for name, nv, cls, known in formulas for cfg in configs]
+    sat_count = 0
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        for name, problems, r in pool.map(lambda j: solve_and_check(s, j), jobs):
+            sat_count += r.status == 10
+            s.check(not problems, "random/%s: %s" % (name, "; ".join(problems)), r)
+    s.check(0 < sat_count < len(jobs), "random: both answers occur (%d SAT of %d)" % (sat_count, len(jobs)))
+
+
+GROUPS = {
+    "answers": group_answers,
+    "results": group_results,
+    "input": group_input,
+    "options": group_options,
+    "dimacs": group_dimacs,
+    "limits": group_limits,
+    "signals": group_signals,
+    "proof": group_proof,
+    "random": group_random,
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--trevium", required=True)
+    ap.add_argument("--drup-check", required=True)
+    ap.add_argument("--examples", required=True)
+    ap.add_argument("--sanitized", action="store_true", help="the binary runs under the sanitizers")
+    ap.add_argument("groups", nargs="+", choices=sorted(GROUPS))
+    args = ap.parse_args()
+    args.trevium = os.path.abspath(args.trevium)
+    with tempfile.TemporaryDirectory(prefix="trevium-e2e-") as tmp:
+        s = Suite(args, tmp)
+        for g in args.groups:
+            try:
+                GROUPS[g](s)
+            except Exception as e:  # a crash of the runner itself is a failure of the group
+                s.failed.append("%s: runner error %s: %s" % (g, type(e).__name__, e))
+    for f in s.failed:
+        print("FAILED: " + f + "\n")
+    print("%d passed, %d failed" % (s.passed, len(s.failed)))
+    return 1 if s.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
