@@ -126,7 +126,7 @@ TEST(Determinism, SameCountsAcrossRuns)
     for (const Config& c : {configs[0], configs[5], configs[14]}) {
         for (uint64_t seed : {11, 12, 13}) {
             cnf::Rng     rng(seed);
-            cnf::Formula f = cnf::random3Sat(rng, 90);
+            cnf::Formula f = cnf::random3Sat(rng, 150);
             uint64_t     counts[2][3];
             lbool        status[2];
             for (int run = 0; run < 2; run++) {
