@@ -197,7 +197,14 @@ lbool Solver::solve_() {
     }
     model.clear();
     conflict.clear();
-    if (!ok) return l_False;
+    if (!ok) {
+        // Refuted while the clauses were added: the trace still has to end in the empty clause.
+        if (certifiedUNSAT) {
+            proofEmpty();
+            closeProof();
+        }
+        return l_False;
+    }
 
     double curTime = cpuTime();
     solves++;

@@ -125,10 +125,6 @@ inline lbool solveWithProof(Solver& S, const cnf::Formula& f, const std::string&
     S.openProof(proofPath.c_str());
     S.certifiedUNSAT = true;
     load(S, f);
-    if (!S.okay()) {
-        S.proofEmpty();
-        S.closeProof();
-    }
     return S.solveLimited(assumps);
 }
 
