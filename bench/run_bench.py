@@ -7,7 +7,7 @@ and UNSAT answers are cross-checked against the other solvers' verified models. 
 results.csv (instance, solver, status, CPU seconds, peak memory) and cactus.png into --out, and
 prints a summary per formula family.
 
-usage: run_bench.py [--timeout S] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
+usage: run_bench.py [--timeout S] [--jobs N] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
                     FORMULA-OR-DIR-OR-LIST...
 A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
 formulas, one per line.
@@ -26,6 +26,7 @@ import sys
 import tempfile
 import time
 from collections import defaultdict
+from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FORMULA_SUFFIXES = (".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2")
@@ -203,6 +204,7 @@ def main():
     ap.add_argument("--solvers", default="trevium,cadical,picosat")
     ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
     ap.add_argument("--no-check", action="store_true", help="skip model checks (for huge formulas)")
+    ap.add_argument("--jobs", type=int, default=1, help="formulas run at once (each run's CPU time is its own)")
     ap.add_argument("--plot", nargs=2, metavar=("CSV", "PNG"), help=argparse.SUPPRESS)
     ap.add_argument("formulas", nargs="*")
     args = ap.parse_args()
@@ -228,7 +230,8 @@ def main():
     with open(csv_path, "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=fields)
         w.writeheader()
-        for path, family in files:
+        def run_formula(item):
+            path, family = item
             formula = None if args.no_check else read_formula(path)
             results = []
             for s in solvers:
@@ -241,12 +244,16 @@ def main():
                 for r in results:
                     if r["status"] == "UNSAT":
                         r["status"] = "DISAGREE"
-            for r in results:
-                w.writerow(r)
-                print("%-60s %-8s %-8s %8ss %8s MiB" % (os.path.relpath(path), r["solver"], r["status"], r["cpu_s"],
-                                                        r["peak_mem_mb"]))
-            f.flush()
-            rows += results
+            return results
+
+        with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for results in pool.map(run_formula, files):
+                for r in results:
+                    w.writerow(r)
+                    print("%-60s %-8s %-8s %8ss %8s MiB" % (os.path.relpath(r["instance"]), r["solver"], r["status"],
+                                                            r["cpu_s"], r["peak_mem_mb"]), flush=True)
+                f.flush()
+                rows += results
     ok = summary(rows, solvers)
     png = os.path.join(args.out, "cactus.png")
     if cactus(rows, solvers, png):
