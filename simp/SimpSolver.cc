@@ -240,10 +240,16 @@ lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
         result = lbool(eliminate(turn_off_simp));
     }
 
-    if (result == l_True)
+    if (result == l_True) {
         result = Solver::solve_();
-    else if (verbosity >= 1)
-        printf("===============================================================================\n");
+    } else {
+        // Refuted by simplification, without a search to end the trace: it still needs the empty clause.
+        if (certifiedUNSAT) {
+            proofEmpty();
+            closeProof();
+        }
+        if (verbosity >= 1) printf("===============================================================================\n");
+    }
 
     if (result == l_True) extendModel();
 

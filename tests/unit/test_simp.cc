@@ -1202,6 +1202,23 @@ TEST_F(SimpProof, UnitResolventIsWrittenBeforeItIsUsed) {
     EXPECT_EQ(checkProof(f, [](SimpSolver&) {}, "defaults"), l_False);
 }
 
+TEST_F(SimpProof, RefutationInsideSolveEndsTheTrace) {
+    const Cnf   f = {{1, 2}, {-1, 2}, {-2, 3}, {-2, -3}};
+    std::string formula = tmp.file("r.cnf");
+    std::string proof = tmp.file("r.drup");
+    writeText(formula, dimacs(f));
+    {
+        Probe S;
+        S.proofTo(proof);
+        load(S, f);
+        vec<Lit> none;
+        EXPECT_EQ(S.solveLimited(none, true, false), l_False);
+        EXPECT_EQ(S.certifiedOutput, nullptr);
+    }
+    CheckResult c = drupCheck(formula, proof, true);
+    EXPECT_EQ(c.status, 0) << c.output << readText(proof);
+}
+
 TEST_F(SimpProof, StrengtheningWritesTheShortClauseFirst) {
     std::string proof = tmp.file("s.drup");
     {
