@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -256,12 +257,11 @@ const Config configs[] = {
      }},
 };
 
-// Preprocesses and solves as the command-line program does; writes the proof to 'proof' if given.
-lbool runLikeDriver(Probe& S, const Cnf& f, const std::string& proof = "") {
-    if (!proof.empty()) S.proofTo(proof);
+// Preprocesses and solves as the command-line program does.
+lbool runLikeDriver(Probe& S, const Cnf& f) {
     load(S, f);
     if (!S.eliminate(true)) {
-        if (!proof.empty()) {
+        if (S.certifiedUNSAT) {
             S.proofEmpty();
             S.closeProof();
         }
@@ -1177,22 +1177,32 @@ class SimpProof : public testing::Test {
 protected:
     TempDir tmp;
 
-    // Solves 'f' with proof output and has the independent checker verify the trace.
-    lbool checkProof(const Cnf& f, void (*setup)(SimpSolver&), const std::string& what) {
+    // Runs 'solve' with proof output and has the independent checker verify the trace against 'f'.
+    lbool verified(const Cnf& f, const std::function<lbool(Probe&)>& solve, const std::string& what) {
         std::string formula = tmp.file("f.cnf");
         std::string proof = tmp.file("f.drup");
         writeText(formula, dimacs(f));
         lbool r;
         {
             Probe S;
-            setup(S);
-            r = runLikeDriver(S, f, proof);
+            S.proofTo(proof);
+            r = solve(S);
             if (S.certifiedOutput != NULL) S.closeProof();
         }
         CheckResult c = drupCheck(formula, proof, r == l_False);
         EXPECT_EQ(c.status, 0) << what << "\n" << c.output << dimacs(f) << "proof:\n" << readText(proof);
         EXPECT_EQ(c.output.find("absent"), std::string::npos) << what << "\n" << c.output << dimacs(f) << readText(proof);
         return r;
+    }
+
+    lbool checkProof(const Cnf& f, void (*setup)(SimpSolver&), const std::string& what) {
+        return verified(
+            f,
+            [&](Probe& S) {
+                setup(S);
+                return runLikeDriver(S, f);
+            },
+            what);
     }
 };
 
@@ -1203,20 +1213,18 @@ TEST_F(SimpProof, UnitResolventIsWrittenBeforeItIsUsed) {
 }
 
 TEST_F(SimpProof, RefutationInsideSolveEndsTheTrace) {
-    const Cnf   f = {{1, 2}, {-1, 2}, {-2, 3}, {-2, -3}};
-    std::string formula = tmp.file("r.cnf");
-    std::string proof = tmp.file("r.drup");
-    writeText(formula, dimacs(f));
-    {
-        Probe S;
-        S.proofTo(proof);
-        load(S, f);
-        vec<Lit> none;
-        EXPECT_EQ(S.solveLimited(none, true, false), l_False);
-        EXPECT_EQ(S.certifiedOutput, nullptr);
-    }
-    CheckResult c = drupCheck(formula, proof, true);
-    EXPECT_EQ(c.status, 0) << c.output << readText(proof);
+    const Cnf f = {{1, 2}, {-1, 2}, {-2, 3}, {-2, -3}};
+    lbool     r = verified(
+        f,
+        [&](Probe& S) {
+            load(S, f);
+            vec<Lit> none;
+            lbool    res = S.solveLimited(none, true, false);
+            EXPECT_EQ(S.certifiedOutput, nullptr);
+            return res;
+        },
+        "solve_");
+    EXPECT_EQ(r, l_False);
 }
 
 TEST_F(SimpProof, StrengtheningWritesTheShortClauseFirst) {
@@ -1258,19 +1266,16 @@ TEST_F(SimpProof, LargerRandomFormulasVerify) {
 TEST_F(SimpProof, SubstitutionVerifies) {
     // x1 == x2 through the first two clauses; the rest is unsatisfiable over x2, x3.
     const Cnf f = {{-1, 2}, {1, -2}, {1, 3}, {1, -3}, {-1, 3, 4}, {-1, -3, 4}, {-1, -4}};
-    std::string formula = tmp.file("sub.cnf");
-    std::string proof = tmp.file("sub.drup");
-    writeText(formula, dimacs(f));
-    {
-        Probe S;
-        S.proofTo(proof);
-        load(S, f);
-        ASSERT_TRUE(S.substitute(0, lit(2)));
-        vec<Lit> none;
-        EXPECT_EQ(S.solveLimited(none, false, false), l_False);
-    }
-    CheckResult c = drupCheck(formula, proof, true);
-    EXPECT_EQ(c.status, 0) << c.output << readText(proof);
+    lbool     r = verified(
+        f,
+        [&](Probe& S) {
+            load(S, f);
+            EXPECT_TRUE(S.substitute(0, lit(2)));
+            vec<Lit> none;
+            return S.solveLimited(none, false, false);
+        },
+        "substitute");
+    EXPECT_EQ(r, l_False);
 }
 
 //=================================================================================================
