@@ -123,6 +123,7 @@ bool SimpSolver::substitute(Var v, Lit x) {
     assert(!isEliminated(v));
     assert(value(v) == l_Undef);
     if (!ok) return false;
+    completeRegistration();
 
     eliminated[v] = true;
     setDecisionVar(v, false);

@@ -44,7 +44,8 @@ SimpSolver::SimpSolver()
       occurs(ClauseDeleted(ca)),
       elim_heap(ElimLt(n_occ)),
       bwdsub_assigns(0),
-      n_touched(0) {
+      n_touched(0),
+      lazy_registration(true) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -63,6 +64,11 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
     n_occ.push(0);
     occurs.init(v);
     touched.push(0);
+    if (lazy_registration && parsing) {
+        var_born.push(clauses.size());
+        return v;
+    }
+    completeRegistration();
     elim_heap.insert(v);
     return v;
 }
@@ -88,8 +94,17 @@ bool SimpSolver::storeClause(vec<Lit>& ps, bool to_proof) {
     }
     if (!Solver::addClause_(ps)) return false;
     if (!use_simplification || clauses.size() != nclauses + 1) return true;
+    if (lazy_registration && parsing) return true;
+    if (lazy_registration) {
+        // Replays everything pending, this clause last.
+        completeRegistration();
+        return true;
+    }
+    registerClause(clauses.last());
+    return true;
+}
 
-    CRef          cr = clauses.last();
+void SimpSolver::registerClause(CRef cr) {
     const Clause& c = ca[cr];
     subsumption_queue.insert(cr);
     for (int i = 0; i < c.size(); i++) {
@@ -101,10 +116,24 @@ bool SimpSolver::storeClause(vec<Lit>& ps, bool to_proof) {
         // Its cost can only have grown.
         if (elim_heap.inHeap(x)) elim_heap.increase(x);
     }
-    return true;
+}
+
+// Each variable entered the elimination order before the clauses stored after it were registered.
+void SimpSolver::completeRegistration() {
+    if (!lazy_registration) return;
+    lazy_registration = false;
+    if (!use_simplification) return;
+    Var v = 0;
+    for (int i = 0; i < clauses.size(); i++) {
+        for (; v < var_born.size() && var_born[v] <= i; v++) elim_heap.insert(v);
+        registerClause(clauses[i]);
+    }
+    for (; v < var_born.size(); v++) elim_heap.insert(v);
+    var_born.clear(true);
 }
 
 void SimpSolver::removeClause(CRef cr) {
+    if (use_simplification) completeRegistration();
     const Clause& c = ca[cr];
     if (use_simplification)
         for (int i = 0; i < c.size(); i++) {
@@ -118,6 +147,7 @@ void SimpSolver::removeClause(CRef cr) {
 bool SimpSolver::strengthenClause(CRef cr, Lit l) {
     assert(decisionLevel() == 0);
     assert(use_simplification);
+    completeRegistration();
     Clause& c = ca[cr];
     subsumption_queue.insert(cr);
 
@@ -151,6 +181,7 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
 bool SimpSolver::eliminate(bool turn_off_elim) {
     if (!simplify()) return false;
     if (!use_simplification) return true;
+    completeRegistration();
 
     clause_decay = 0.8;
     mdm_div = 1;
@@ -283,6 +314,7 @@ void SimpSolver::relocAll(ClauseAllocator& to) {
 
 // Relocating the occurrence lists first lays out the problem clauses variable by variable.
 void SimpSolver::garbageCollect() {
+    if (use_simplification) completeRegistration();
     ClauseAllocator to(ca.size() - ca.wasted());
     cleanUpClauses();
     to.extra_clause_field = ca.extra_clause_field;

@@ -18,7 +18,7 @@ public:
     SimpSolver();
     ~SimpSolver() override;
 
-    // Problem specification.
+    // Building the formula.
     Var  newVar(bool sign = true, bool dvar = true);
     bool addClause_(vec<Lit>& ps);
     bool addClause(const vec<Lit>& ps) {
@@ -109,6 +109,14 @@ protected:
     int                                    n_touched;
     CRef                                   bwdsub_tmpunit;
 
+    // While the input is read, registering its clauses is put off until the bookkeeping is first
+    // needed, and then replayed in the order of events: a formula refuted while it is read never
+    // pays for it.
+    bool     lazy_registration;
+    vec<int> var_born;  // per variable, while lazy: the number of clauses stored before it
+    void     registerClause(CRef cr);
+    void     completeRegistration();
+
     // The convenience forms over one or a few literals.
     template<class... Lits>
     bool addLits(Lits... ps) {
@@ -141,6 +149,7 @@ protected:
 
 inline void SimpSolver::updateElimHeap(Var v) {
     assert(use_simplification);
+    completeRegistration();
     if (elim_heap.inHeap(v) || (!frozen[v] && !isEliminated(v) && value(v) == l_Undef)) elim_heap.update(v);
 }
 

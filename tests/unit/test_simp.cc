@@ -1074,6 +1074,36 @@ TEST(SimpRandom, AnswersMatchBruteForce) {
     }
 }
 
+// Clauses read as input are registered only when the bookkeeping is first needed; the replay
+// must leave exactly the state that registering each clause at once gives: same eliminations,
+// same search.
+TEST(SimpRandom, DeferredRegistrationMatchesImmediate) {
+    for (uint32_t seed = 0; seed < 200; seed++) {
+        Cnf f = randomCnf(seed, 10, 40);
+        for (int i = 0; i < 3 * varsOf(f); i++) f.push_back({(int)(i % varsOf(f)) + 1, -(int)((i * 7) % varsOf(f)) - 1, (int)((i * 3) % varsOf(f)) + 1});
+        Probe deferred, immediate;
+        load(deferred, f);
+        vec<Lit> ps;
+        for (const auto& c : f) {
+            for (int l : c)
+                while (std::abs(l) > immediate.nVars()) immediate.newVar(true, true);
+            immediate.addClause_(lits(ps, c));
+        }
+        vec<Lit> none;
+        bool     okd = deferred.eliminate(true), oki = immediate.eliminate(true);
+        ASSERT_EQ(okd, oki) << "seed " << seed;
+        ASSERT_EQ(deferred.eliminated_vars, immediate.eliminated_vars) << "seed " << seed;
+        ASSERT_EQ(deferred.merges, immediate.merges) << "seed " << seed;
+        ASSERT_EQ(deferred.elimclauses.size(), immediate.elimclauses.size()) << "seed " << seed;
+        ASSERT_EQ(deferred.nClauses(), immediate.nClauses()) << "seed " << seed;
+        if (!okd) continue;
+        ASSERT_EQ(deferred.solveLimited(none), immediate.solveLimited(none)) << "seed " << seed;
+        EXPECT_EQ(deferred.conflicts, immediate.conflicts) << "seed " << seed;
+        EXPECT_EQ(deferred.decisions, immediate.decisions) << "seed " << seed;
+        EXPECT_EQ(deferred.propagations, immediate.propagations) << "seed " << seed;
+    }
+}
+
 TEST(SimpRandom, AssumptionsAndRepeatedSimplification) {
     for (const Config& cfg : configs) {
         for (uint32_t seed = 0; seed < 150; seed++) {
