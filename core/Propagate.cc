@@ -31,6 +31,8 @@ CRef Solver::propagate() {
         Watcher *i, *j, *end;
         for (i = j = (Watcher*)ws, end = i + ws.size(); i != end;) {
             Lit blocker = i->blocker;
+            // The clause of the next watcher is likely visited too: start loading it now.
+            if (i + 1 != end) __builtin_prefetch(&ca[i[1].cref]);
             if (value(blocker) == l_True) {
                 *j++ = *i++;
                 continue;
