@@ -5,6 +5,7 @@ using namespace Trevium;
 // Clauses are copied in the order of their first watcher, which keeps the clauses watched by one
 // literal close together in the new arena.
 void Solver::relocAll(ClauseAllocator& to) {
+    attachPending();
     watches.cleanAll();
     watchesBin.cleanAll();
     for (int v = 0; v < nVars(); v++)
@@ -32,6 +33,8 @@ void Solver::relocAll(ClauseAllocator& to) {
 }
 
 void Solver::garbageCollect() {
+    // Before any clause is copied: a copied clause's first literal holds its forwarding reference.
+    attachPending();
     ClauseAllocator to(ca.size() - ca.wasted());
     relocAll(to);
     if (verbosity >= 2)

@@ -13,6 +13,7 @@ void Solver::traceAssign(Lit p) {
 CRef Solver::propagate() {
     CRef confl = CRef_Undef;
     int  num_props = 0;
+    attachPending();
     watches.cleanAll();
     watchesBin.cleanAll();
 

@@ -210,6 +210,7 @@ lbool Solver::solve_() {
     solves++;
     if (!incremental && verbosity >= 1) printSearchHeader();
 
+    attachPending();
     VAR_order();
     // The first round decides on level 0 upwards; the assumptions own those levels.
     if (mdm_rnds > 0 && assumptions.size() == 0) MDM_init();

@@ -128,6 +128,7 @@ Solver::Solver()
       nbclausesbeforereduce(firstReduceDB),
       sumLBD(0),
       MYFLAG(0),
+      defer_attach(false),
       conflict_budget(-1),
       propagation_budget(-1),
       asynch_interrupt(false),
@@ -219,11 +220,45 @@ bool Solver::addClause_(vec<Lit>& ps) {
     }
     CRef cr = ca.alloc(ps, false);
     clauses.push(cr);
-    attachClause(cr);
+    if (defer_attach)
+        pending_attach.push(cr);
+    else
+        attachClause(cr);
     return true;
 }
 
 void Solver::attachClause(CRef cr) {
+    attachPending();
+    attachNow(cr);
+}
+
+void Solver::attachPending() {
+    if (pending_attach.size() == 0) return;
+    // Count the batch's watchers per list, so that each list grows once.
+    attach_count.growTo(4 * nVars(), 0);
+    for (int i = 0; i < pending_attach.size(); i++) {
+        const Clause& c = ca[pending_attach[i]];
+        int           isLong = c.size() > 2;
+        attach_count[2 * toInt(~c[0]) + isLong]++;
+        attach_count[2 * toInt(~c[1]) + isLong]++;
+    }
+    for (int i = 0; i < pending_attach.size(); i++) {
+        const Clause& c = ca[pending_attach[i]];
+        int           isLong = c.size() > 2;
+        OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = isLong ? watches : watchesBin;
+        for (int k = 0; k < 2; k++) {
+            int& n = attach_count[2 * toInt(~c[k]) + isLong];
+            if (n == 0) continue;
+            vec<Watcher>& list = ws[~c[k]];
+            list.capacity(list.size() + n);
+            n = 0;
+        }
+    }
+    for (int i = 0; i < pending_attach.size(); i++) attachNow(pending_attach[i]);
+    pending_attach.clear();
+}
+
+void Solver::attachNow(CRef cr) {
     const Clause& c = ca[cr];
     assert(c.size() > 1);
     OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
@@ -236,6 +271,7 @@ void Solver::attachClause(CRef cr) {
 }
 
 void Solver::detachClause(CRef cr, bool strict) {
+    attachPending();
     const Clause& c = ca[cr];
     assert(c.size() > 1);
     OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;

@@ -205,6 +205,13 @@ protected:
     vec<Lit>          add_tmp;
     unsigned int      MYFLAG;
 
+    // Problem clauses stored while `defer_attach` is set wait here for their watchers; every
+    // reader of the watch lists attaches them first, in their order, so the lists come out as if
+    // each clause had been attached at once, but each list is allocated once per batch.
+    bool      defer_attach;
+    vec<CRef> pending_attach;
+    vec<int>  attach_count;
+
     // Budgets and interruption.
     int64_t conflict_budget;
     int64_t propagation_budget;
@@ -277,6 +284,8 @@ protected:
 
     // Clause store.
     void attachClause(CRef cr);
+    void attachNow(CRef cr);
+    void attachPending();
     void detachClause(CRef cr, bool strict = false);
     void removeClause(CRef cr);
     bool locked(const Clause& c) const;

@@ -92,6 +92,8 @@ bool SimpSolver::storeClause(vec<Lit>& ps, bool to_proof) {
         sort(ps);
         proofAdd(ps);
     }
+    // Input clauses are watched in batches, when the watches are first needed.
+    defer_attach = parsing != 0;
     if (!Solver::addClause_(ps)) return false;
     if (!use_simplification || clauses.size() != nclauses + 1) return true;
     if (lazy_registration && parsing) return true;
@@ -314,6 +316,7 @@ void SimpSolver::relocAll(ClauseAllocator& to) {
 
 // Relocating the occurrence lists first lays out the problem clauses variable by variable.
 void SimpSolver::garbageCollect() {
+    attachPending();
     if (use_simplification) completeRegistration();
     ClauseAllocator to(ca.size() - ca.wasted());
     cleanUpClauses();

@@ -1074,9 +1074,9 @@ TEST(SimpRandom, AnswersMatchBruteForce) {
     }
 }
 
-// Clauses read as input are registered only when the bookkeeping is first needed; the replay
-// must leave exactly the state that registering each clause at once gives: same eliminations,
-// same search.
+// Clauses read as input are registered, and watched, only when the bookkeeping or the watches
+// are first needed; the replay must leave exactly the state that handling each clause at once
+// gives: same eliminations, same search.
 TEST(SimpRandom, DeferredRegistrationMatchesImmediate) {
     for (uint32_t seed = 0; seed < 200; seed++) {
         Cnf f = randomCnf(seed, 10, 40);
