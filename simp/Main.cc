@@ -299,6 +299,7 @@ namespace {
 struct DefaultSignals {
     ~DefaultSignals() {
         signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         signal(SIGXCPU, SIG_IGN);
     }
 };
@@ -396,7 +397,9 @@ int main(int argc, char** argv)
         S.verbEveryConflicts = vv;
         S.showModel = mod;
         solver = &S;
+        // A scheduler's or timeout's SIGTERM is taken as a Ctrl-C, so its stop leaves well-formed output.
         signal(SIGINT, SIGINT_exit);
+        signal(SIGTERM, SIGINT_exit);
         signal(SIGXCPU, SIGINT_exit);
 
         limitResource(RLIMIT_CPU, cpu_lim, 1, "CPU-time");
@@ -437,6 +440,7 @@ int main(int argc, char** argv)
         }
 
         signal(SIGINT, SIGINT_interrupt);
+        signal(SIGTERM, SIGINT_interrupt);
         signal(SIGXCPU, SIGINT_interrupt);
         S.parsing = 0;
 

@@ -654,52 +654,57 @@ def group_limits(s):
 
 
 def group_signals(s):
-    """SIGINT while reading ends the process at once; during search it ends the run as indeterminate."""
-    for verb in (0, 1):
-        p = subprocess.Popen([s.trevium, "-verb=%d" % verb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE)
-        watchdog = threading.Timer(RUN_TIMEOUT, p.kill)  # a notice that never comes must not hang the suite
-        watchdog.start()
-        p.stdin.write(b"p cnf 3 2\n1 2 0\n")
-        p.stdin.flush()
-        seen = []
-        # The report so far is flushed right before reading starts.
-        while True:
-            line = p.stdout.readline().decode()
-            seen.append(line)
-            if not line or line.startswith("Reading from standard input"):
-                break
-        if verb > 0:
-            for _ in range(2):
-                seen.append(p.stdout.readline().decode())
-        p.send_signal(signal.SIGINT)
-        out, err = p.communicate(timeout=RUN_TIMEOUT)
-        r = Result(p.returncode, "".join(seen) + out.decode(), err.decode())
-        tail = out.decode().split("\n")
-        if verb == 0:
-            s.check(out.decode() == "\n*** INTERRUPTED ***\n", "signals/reading verb=0: notice only", r)
-        else:
-            ok = (tail[:2] == ["", "*** INTERRUPTED ***"] and has_stats(tail)
-                  and tail[-3:] == ["", "*** INTERRUPTED ***", ""] and len(tail) == 2 + 16 + 3)
-            s.check(ok, "signals/reading verb=1: notice, report, notice", r)
-        s.check(r.status == 1 and r.status_lines() == [], "signals/reading verb=%d: status 1" % verb, r)
-        watchdog.cancel()
-        p.stdin.close()
+    """SIGINT or SIGTERM while reading ends the process at once; during search it ends the run as
+    indeterminate, with whole lines only."""
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        name = sig.name
+        for verb in (0, 1):
+            p = subprocess.Popen([s.trevium, "-verb=%d" % verb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+            watchdog = threading.Timer(RUN_TIMEOUT, p.kill)  # a notice that never comes must not hang the suite
+            watchdog.start()
+            p.stdin.write(b"p cnf 3 2\n1 2 0\n")
+            p.stdin.flush()
+            seen = []
+            # The report so far is flushed right before reading starts.
+            while True:
+                line = p.stdout.readline().decode()
+                seen.append(line)
+                if not line or line.startswith("Reading from standard input"):
+                    break
+            if verb > 0:
+                for _ in range(2):
+                    seen.append(p.stdout.readline().decode())
+            p.send_signal(sig)
+            out, err = p.communicate(timeout=RUN_TIMEOUT)
+            r = Result(p.returncode, "".join(seen) + out.decode(), err.decode())
+            tail = out.decode().split("\n")
+            if verb == 0:
+                s.check(out.decode() == "\n*** INTERRUPTED ***\n", "signals/%s reading verb=0: notice only" % name, r)
+            else:
+                ok = (tail[:2] == ["", "*** INTERRUPTED ***"] and has_stats(tail)
+                      and tail[-3:] == ["", "*** INTERRUPTED ***", ""] and len(tail) == 2 + 16 + 3)
+                s.check(ok, "signals/%s reading verb=1: notice, report, notice" % name, r)
+            s.check(r.status == 1 and r.status_lines() == [], "signals/%s reading verb=%d: status 1" % (name, verb), r)
+            watchdog.cancel()
+            p.stdin.close()
 
-    f = hard_formula(s)
-    for verb in (0, 1):
-        res = s.write("res.txt", "stale\n")
-        p = subprocess.Popen([s.trevium, "-verb=%d" % verb, f, res], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # Reading the small formula takes milliseconds; once it has used CPU for a while it is searching.
-        deadline = time.time() + RUN_TIMEOUT
-        while p.poll() is None and cpu_seconds(p.pid) < 0.3 and time.time() < deadline:
-            time.sleep(0.02)
-        p.send_signal(signal.SIGINT)
-        out, err = p.communicate(timeout=RUN_TIMEOUT)
-        r = Result(p.returncode, out.decode(), err.decode())
-        s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], "signals/search verb=%d: indeterminate" % verb, r)
-        s.check(read_text(res) == "", "signals/search verb=%d: result file empty" % verb, r)
-        s.check(has_stats(r.lines) == (verb > 0), "signals/search verb=%d: report when verbose" % verb, r)
+        f = hard_formula(s)
+        for verb in (0, 1):
+            res = s.write("res.txt", "stale\n")
+            p = subprocess.Popen([s.trevium, "-verb=%d" % verb, f, res], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            # Reading the small formula takes milliseconds; once it has used CPU for a while it is searching.
+            deadline = time.time() + RUN_TIMEOUT
+            while p.poll() is None and cpu_seconds(p.pid) < 0.3 and time.time() < deadline:
+                time.sleep(0.02)
+            p.send_signal(sig)
+            out, err = p.communicate(timeout=RUN_TIMEOUT)
+            r = Result(p.returncode, out.decode(), err.decode())
+            what = "signals/%s search verb=%d" % (name, verb)
+            s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], what + ": indeterminate", r)
+            s.check(r.out.endswith("s INDETERMINATE\n"), what + ": status line last, output flushed", r)
+            s.check(read_text(res) == "", what + ": result file empty", r)
+            s.check(has_stats(r.lines) == (verb > 0), what + ": report when verbose", r)
 
 
 def check_proof(s, formula, proof, sat=False):
