@@ -1163,10 +1163,10 @@ TEST(SimpRandom, ClausesAddedBetweenSimplifications) {
 }
 
 //=================================================================================================
-// Faults mended: resolvents under rcheck, proof lines of the preprocessor, a true literal in
+// Soundness at the edges: resolvents under rcheck, proof lines of the preprocessor, a true literal in
 // incremental mode.
 
-TEST(SimpMend, RcheckNeverDropsAResolvent) {
+TEST(SimpSoundness, RcheckNeverDropsAResolvent) {
     const Cnf f = {{-1, 2}, {-2, 3}, {-3, -1}, {1, 4}, {-4, 5}, {-5, 1}};
     for (bool elim : {true, false}) {
         Probe S;
@@ -1176,7 +1176,7 @@ TEST(SimpMend, RcheckNeverDropsAResolvent) {
     }
 }
 
-TEST(SimpMend, RcheckNeverDropsASubstitutedClause) {
+TEST(SimpSoundness, RcheckNeverDropsASubstitutedClause) {
     // x1 == x2 by the last two clauses, which are still present when (x1, x3) becomes (x2, x3).
     Probe S;
     S.use_rcheck = true;
@@ -1189,7 +1189,7 @@ TEST(SimpMend, RcheckNeverDropsASubstitutedClause) {
     EXPECT_NE(S.find({-2, -3, 4}), CRef_Undef);
 }
 
-TEST(SimpMend, AsymmSkipsAClauseTrueBeyondItsWatches) {
+TEST(SimpSoundness, AsymmSkipsAClauseTrueBeyondItsWatches) {
     Probe S;
     S.incremental = 1;
     S.use_asymm = true;

@@ -11,7 +11,7 @@ using namespace Trevium;
 
 namespace {
 
-struct MendOptions {
+struct RangeOptions {
     IntOption    cpu_lim{"MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX, IntRange(0, INT32_MAX)};
     IntOption    grow{"SIMP", "grow", "Allow a variable elimination step to grow by a number of clauses.", 0, IntRange(INT32_MIN, INT32_MAX)};
     Int64Option  big{"TEST", "big", "A 64-bit option.", 5, Int64Range(-3, INT64_MAX)};
@@ -21,10 +21,10 @@ struct MendOptions {
 };
 
 // Options register in a process-wide list, so each parse runs in a child of its own.
-ChildResult parseOne(const std::string& arg, const std::function<bool(MendOptions&)>& check)
+ChildResult parseOne(const std::string& arg, const std::function<bool(RangeOptions&)>& check)
 {
     return runChild([&] {
-        MendOptions opts;
+        RangeOptions opts;
         Args        a({"trevium", arg});
         parseOptions(a.argc, a.argv(), true);
         if (!check(opts)) _exit(2);
@@ -34,7 +34,7 @@ ChildResult parseOne(const std::string& arg, const std::function<bool(MendOption
 }
 
 // Values beyond the option's width are tested in full, not after truncation to it.
-TEST(OptionsMends, ValuesOutsideTheTypeOrNotANumberAreRejected)
+TEST(OptionValueRange, ValuesOutsideTheTypeOrNotANumberAreRejected)
 {
     struct Case {
         const char* arg;
@@ -54,25 +54,25 @@ TEST(OptionsMends, ValuesOutsideTheTypeOrNotANumberAreRejected)
         {"-gc-frac=-nan", "ERROR! value <-nan> is not a number for option \"gc-frac\".\n"},
     };
     for (const Case& c : cases) {
-        ChildResult r = parseOne(c.arg, [](MendOptions&) { return true; });
+        ChildResult r = parseOne(c.arg, [](RangeOptions&) { return true; });
         EXPECT_TRUE(r.exited) << c.arg;
         EXPECT_EQ(r.status, 1) << c.arg;
         EXPECT_EQ(r.err, c.message) << c.arg;
     }
 }
 
-TEST(OptionsMends, ValuesAtTheEdgesOfTheTypeAreKept)
+TEST(OptionValueRange, ValuesAtTheEdgesOfTheTypeAreKept)
 {
     struct Case {
         const char*                       arg;
-        std::function<bool(MendOptions&)> check;
+        std::function<bool(RangeOptions&)> check;
     };
     const Case cases[] = {
-        {"-cpu-lim=2147483647", [](MendOptions& o) { return o.cpu_lim == INT32_MAX; }},
-        {"-cpu-lim=0", [](MendOptions& o) { return o.cpu_lim == 0; }},
-        {"-grow=-2147483648", [](MendOptions& o) { return o.grow == INT32_MIN; }},
-        {"-big=9223372036854775807", [](MendOptions& o) { return o.big == INT64_MAX; }},
-        {"-gc-frac=1e300", [](MendOptions& o) { return o.gc == 1e300; }},
+        {"-cpu-lim=2147483647", [](RangeOptions& o) { return o.cpu_lim == INT32_MAX; }},
+        {"-cpu-lim=0", [](RangeOptions& o) { return o.cpu_lim == 0; }},
+        {"-grow=-2147483648", [](RangeOptions& o) { return o.grow == INT32_MIN; }},
+        {"-big=9223372036854775807", [](RangeOptions& o) { return o.big == INT64_MAX; }},
+        {"-gc-frac=1e300", [](RangeOptions& o) { return o.gc == 1e300; }},
     };
     for (const Case& c : cases) {
         ChildResult r = parseOne(c.arg, c.check);

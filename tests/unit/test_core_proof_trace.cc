@@ -1,5 +1,5 @@
-// Places where the literal design goes wrong and the core behaves soundly instead; each test fails
-// on the literal behaviour.
+// The proof trace and the DIMACS export at their edges (assumptions, removed reasons, a shared
+// output stream, later calls, unwritable files), and the reduction and MDM settings that reach them.
 
 #include "test_core_helpers.h"
 
@@ -16,7 +16,7 @@ cnf::Formula formula(const std::vector<std::vector<int>>& clauses)
 
 // The first reduction point with an interval of 0, also when every learnt clause is a unit (none
 // stored), must neither divide by zero nor reduce an empty list.
-TEST(Mended, ZeroReductionIntervalIsHarmless)
+TEST(Reduction, ZeroReductionIntervalIsHarmless)
 {
     const std::vector<cnf::Formula> cases = {
         // Learns only units, then is refuted.
@@ -45,7 +45,7 @@ TEST(Mended, ZeroReductionIntervalIsHarmless)
 }
 
 // The first MDM round of a call would take the levels that belong to the assumptions.
-TEST(Mended, MdmKeepsAssumptionLevels)
+TEST(Mdm, MdmKeepsAssumptionLevels)
 {
     int failedOnAssumptions = 0, n = scaled(300, 80);
     for (int i = 0; i < n && !HasFailure(); i++) {
@@ -72,7 +72,7 @@ TEST(Mended, MdmKeepsAssumptionLevels)
 }
 
 // A refutation of the assumptions only is no refutation of the formula: no empty clause.
-TEST(Mended, FailedAssumptionsWriteNoEmptyClause)
+TEST(ProofTrace, FailedAssumptionsWriteNoEmptyClause)
 {
     proc::TempDir tmp;
     int           checked = 0;
@@ -100,7 +100,7 @@ TEST(Mended, FailedAssumptionsWriteNoEmptyClause)
 
 // Removing a satisfied clause that is the reason of a top-level literal: a strict checker drops the
 // literal with it unless the trace states it as a unit first.
-TEST(Mended, ReasonDeletionKeepsTraceValid)
+TEST(ProofTrace, ReasonDeletionKeepsTraceValid)
 {
     const std::vector<std::pair<const char*, cnf::Formula>> cases = {
         // 5 is implied by the binary clause (-1 5), whose stored order puts the implied literal second.
@@ -138,7 +138,7 @@ bool isProofLine(const std::string& line)
 
 // With "NULL" the trace shares standard output with the report: one stream, nothing spliced or
 // overwritten, also when standard output is a file.
-TEST(Mended, ProofOnStandardOutputInterleavesWholeLines)
+TEST(ProofTrace, ProofOnStandardOutputInterleavesWholeLines)
 {
     cnf::Formula f;
     for (uint64_t seed = 1; f.clauses.empty() || cnf::bruteForceSat(f); seed++) {
@@ -179,7 +179,7 @@ TEST(Mended, ProofOnStandardOutputInterleavesWholeLines)
 }
 
 // The trace ends with the first solving call; a second call writes nothing to the closed stream.
-TEST(Mended, SecondCallLeavesTraceAlone)
+TEST(ProofTrace, SecondCallLeavesTraceAlone)
 {
     proc::TempDir tmp;
     cnf::Rng      rng(3);
@@ -196,7 +196,7 @@ TEST(Mended, SecondCallLeavesTraceAlone)
     EXPECT_EQ(cnf::readFile(tmp.file("p")), first);
 }
 
-TEST(Mended, UnopenableProofFileIsReported)
+TEST(ProofTrace, UnopenableProofFileIsReported)
 {
     proc::Captured r = proc::runCaptured([] {
         TestSolver S;
@@ -208,7 +208,7 @@ TEST(Mended, UnopenableProofFileIsReported)
 }
 
 // The DIMACS writer creates its file, and a failed write or open ends the run with status 1.
-TEST(Mended, DimacsFileIsWrittenOrFailureReported)
+TEST(Export, DimacsFileIsWrittenOrFailureReported)
 {
     proc::TempDir tmp;
     TestSolver    S;
