@@ -8,9 +8,15 @@ results.csv (instance, solver, status, CPU seconds, peak memory) and cactus.png 
 prints a summary per formula family.
 
 usage: run_bench.py [--timeout S] [--jobs N] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
-                    FORMULA-OR-DIR-OR-LIST...
+                    [--trevium-args 'ARGS'] FORMULA-OR-DIR-OR-LIST...
 A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
-formulas, one per line.
+formulas, one per line. A formula with a comment line "c expect SAT" or "c expect UNSAT" (as the
+generators of gen_structured.py write) has its answers checked against it. The summary gives, per
+family, trevium's CPU time over each peer's on the formulas both solved.
+
+The structured families side by side with cadical, trevium in its best configuration:
+  bench/gen_structured.py /tmp/structured
+  bench/run_bench.py --solvers trevium,cadical --trevium-args=-config=best --jobs 4 /tmp/structured/*
 """
 
 import argparse
@@ -32,10 +38,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FORMULA_SUFFIXES = (".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2")
 
 
-def solver_command(name, trevium):
+def solver_command(name, trevium, extra=()):
     """Each solver prints the status line and the model in competition form."""
     if name == "trevium":
-        return [trevium, "-verb=0", "-model"]
+        return [trevium, "-verb=0", "-model"] + list(extra)
     if name == "cadical":
         return ["cadical", "-q"]
     if name == "picosat":
@@ -62,10 +68,13 @@ def expand(paths):
 
 
 def read_formula(path):
+    """The clauses, and the expected answer of a "c expect" line (None without one)."""
     opener = {".gz": gzip.open, ".xz": lzma.open, ".bz2": bz2.open}.get(os.path.splitext(path)[1], open)
-    clauses, cur = [], []
+    clauses, cur, expect = [], [], None
     with opener(path, "rt") as f:
         for line in f:
+            if line.startswith("c expect "):
+                expect = line.split()[2]
             if line[:1] in ("c", "p", "%", ""):
                 if line.startswith("%"):
                     break
@@ -77,7 +86,19 @@ def read_formula(path):
                     cur = []
                 else:
                     cur.append(v)
-    return clauses
+    return clauses, expect
+
+
+def read_expect(path):
+    """The expected answer from the comment lines before the header, without reading the clauses."""
+    opener = {".gz": gzip.open, ".xz": lzma.open, ".bz2": bz2.open}.get(os.path.splitext(path)[1], open)
+    with opener(path, "rt") as f:
+        for line in f:
+            if not line.startswith("c"):
+                return None
+            if line.startswith("c expect "):
+                return line.split()[2]
+    return None
 
 
 def parse_answer(text):
@@ -178,6 +199,17 @@ def cactus(rows, solvers, png):
     return True
 
 
+def both_solved_ratio(rows, family, solver, peer):
+    """The ratio of solver's CPU over peer's, summed over the family's formulas both solved."""
+    cpu = defaultdict(dict)
+    for r in rows:
+        if r["family"] == family and r["status"] in ("SAT", "UNSAT"):
+            cpu[r["instance"]][r["solver"]] = float(r["cpu_s"])
+    both = [c for c in cpu.values() if solver in c and peer in c]
+    mine, theirs = sum(c[solver] for c in both), sum(c[peer] for c in both)
+    return len(both), (mine / theirs if theirs > 0 else float("nan"))
+
+
 def summary(rows, solvers):
     fams = defaultdict(lambda: defaultdict(lambda: [0, 0.0, 0]))
     for r in rows:
@@ -186,11 +218,15 @@ def summary(rows, solvers):
         if r["status"] in ("SAT", "UNSAT"):
             f[0] += 1
             f[1] += float(r["cpu_s"])
-    print("%-28s %-10s %8s %12s" % ("family", "solver", "solved", "CPU (solved)"))
+    print("%-28s %-10s %8s %12s  %s" % ("family", "solver", "solved", "CPU (solved)", "CPU ratio on both-solved"))
     for fam in sorted(fams):
         for s in solvers:
             solved, cpu, total = fams[fam][s]
-            print("%-28s %-10s %4d/%-4d %11.2fs" % (fam, s, solved, total, cpu))
+            ratio = ""
+            if s != solvers[0]:
+                n, q = both_solved_ratio(rows, fam, solvers[0], s)
+                ratio = "%s/%s %.2fx over %d" % (solvers[0], s, q, n)
+            print("%-28s %-10s %4d/%-4d %11.2fs  %s" % (fam, s, solved, total, cpu, ratio))
     wrong = [r for r in rows if r["status"] in ("WRONG-MODEL", "DISAGREE")]
     for r in wrong:
         print("WRONG: %s %s %s" % (r["solver"], r["instance"], r["status"]))
@@ -203,6 +239,7 @@ def main():
     ap.add_argument("--out", default="bench-out")
     ap.add_argument("--solvers", default="trevium,cadical,picosat")
     ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
+    ap.add_argument("--trevium-args", default="", help="extra options for trevium, split at blanks")
     ap.add_argument("--no-check", action="store_true", help="skip model checks (for huge formulas)")
     ap.add_argument("--jobs", type=int, default=1, help="formulas run at once (each run's CPU time is its own)")
     ap.add_argument("--plot", nargs=2, metavar=("CSV", "PNG"), help=argparse.SUPPRESS)
@@ -232,12 +269,15 @@ def main():
         w.writeheader()
         def run_formula(item):
             path, family = item
-            formula = None if args.no_check else read_formula(path)
+            formula, expect = (None, read_expect(path)) if args.no_check else read_formula(path)
             results = []
             for s in solvers:
-                code, text, cpu, mem, wall = run_one(solver_command(s, args.trevium), path, args.timeout)
-                results.append({"instance": path, "family": family, "solver": s,
-                                "status": classify(code, text, formula),
+                cmd = solver_command(s, args.trevium, args.trevium_args.split())
+                code, text, cpu, mem, wall = run_one(cmd, path, args.timeout)
+                status = classify(code, text, formula)
+                if expect and status in ("SAT", "UNSAT") and status != expect:
+                    status = "DISAGREE"
+                results.append({"instance": path, "family": family, "solver": s, "status": status,
                                 "cpu_s": "%.3f" % cpu, "peak_mem_mb": "%.1f" % mem, "wall_s": "%.3f" % wall})
             # An UNSAT claim against a verified model is wrong.
             if any(r["status"] == "SAT" for r in results) and formula is not None:
