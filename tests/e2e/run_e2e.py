@@ -23,6 +23,10 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from cnf import brute_sat, cnf_text, parse_cnf, pigeonhole, random_3sat, random_formula, satisfies  # noqa: E402
+from proof import check_proof  # noqa: E402
+
 BANNER = [
     "c",
     "c This is trevium 3.0 --  based on Pellmar (Many thanks to Pellmar team)",
@@ -84,7 +88,7 @@ class Suite:
 
 
 # ------------------------------------------------------------------------------------------------
-# Formulas: text, random generation, brute force and model checks.
+# Reading what the run wrote.
 
 def read_text(path):
     """The file's text, or None when the run did not create it."""
@@ -92,85 +96,6 @@ def read_text(path):
         return None
     with open(path, errors="replace") as f:
         return f.read()
-
-
-def cnf_text(nvars, clauses, header=True):
-    head = "p cnf %d %d\n" % (nvars, len(clauses)) if header else ""
-    return head + "".join(" ".join(map(str, c)) + " 0\n" for c in clauses)
-
-
-def parse_cnf(text):
-    nvars, clauses, cur = 0, [], []
-    for line in text.split("\n"):
-        t = line.split()
-        if not t or t[0] == "c":
-            continue
-        if t[0] == "p":
-            nvars = int(t[2])
-            continue
-        for tok in t:
-            v = int(tok)
-            if v == 0:
-                clauses.append(cur)
-                cur = []
-            else:
-                cur.append(v)
-    return nvars, clauses
-
-
-def brute_sat(nvars, clauses):
-    """Satisfiability by evaluating all assignments at once: bit a of a mask is assignment a."""
-    n = max([nvars] + [abs(l) for c in clauses for l in c])
-    size = 1 << n
-    full = (1 << size) - 1
-    masks = []
-    for v in range(n):
-        period = 1 << (v + 1)
-        m = ((1 << (1 << v)) - 1) << (1 << v)
-        length = period
-        while length < size:
-            m |= m << length
-            length *= 2
-        masks.append(m & full)
-    sat = full
-    for c in clauses:
-        cm = 0
-        for l in c:
-            cm |= masks[l - 1] if l > 0 else full ^ masks[-l - 1]
-        sat &= cm
-        if sat == 0:
-            return False
-    return True
-
-
-def satisfies(model, clauses):
-    true = set(model)
-    return all(any(l in true for l in c) for c in clauses)
-
-
-def random_formula(rng, nvars, nclauses):
-    clauses = []
-    for _ in range(nclauses):
-        k = rng.choices([1, 2, 3, 4], weights=[2, 15, 63, 20])[0]
-        clauses.append([rng.randint(1, nvars) * rng.choice([1, -1]) for _ in range(k)])
-    return clauses
-
-
-def random_3sat(seed, nvars, ratio):
-    rng = random.Random(seed)
-    return nvars, [[v * rng.choice([1, -1]) for v in rng.sample(range(1, nvars + 1), 3)]
-                   for _ in range(int(nvars * ratio))]
-
-
-def pigeonhole(pigeons):
-    holes = pigeons - 1
-    v = lambda p, h: p * holes + h + 1
-    clauses = [[v(p, h) for h in range(holes)] for p in range(pigeons)]
-    for h in range(holes):
-        for a in range(pigeons):
-            for b in range(a + 1, pigeons):
-                clauses.append([-v(a, h), -v(b, h)])
-    return pigeons * holes, clauses
 
 
 def model_of(result):
@@ -707,12 +632,6 @@ def group_signals(s):
             s.check(has_stats(r.lines) == (verb > 0), what + ": report when verbose", r)
 
 
-def check_proof(s, formula, proof, sat=False):
-    args = [s.drup_check] + (["--no-empty"] if sat else []) + [formula, proof]
-    p = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
-    return p.returncode == 0, p.stdout.decode() + p.stderr.decode()
-
-
 def group_proof(s):
     """DRUP proofs accepted by the independent checker; the proof options' failure cases."""
     nv, chain = 3, [[1, 2], [-1, 2], [-2, 3], [-2, -3]]
@@ -734,7 +653,7 @@ def group_proof(s):
         s.check(r.status == 20, "proof/%s: unsatisfiable" % name, r)
         text = read_text(proof) or ""
         s.check(text == "0\n" or text.endswith("\n0\n"), "proof/%s: ends with 0" % name, text[-200:])
-        ok, msg = check_proof(s, f, proof)
+        ok, msg = check_proof(s.drup_check, f, proof)
         s.check(ok, "proof/%s: accepted by the checker" % name, msg)
 
     # A satisfiable run's trace holds only sound lemmas and no empty clause.
@@ -742,7 +661,7 @@ def group_proof(s):
     f = s.write("uf100.cnf", gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()))
     r = s.run(["-certified", "-certified-output=" + proof, f])
     s.check(r.status == 10 and "\n0\n" not in "\n" + (read_text(proof) or ""), "proof/satisfiable: no empty clause", r)
-    ok, msg = check_proof(s, f, proof, sat=True)
+    ok, msg = check_proof(s.drup_check, f, proof, sat=True)
     s.check(ok, "proof/satisfiable: lemmas accepted", msg)
 
     # Without a file the proof goes to standard output, before the answer.
@@ -786,7 +705,7 @@ def solve_and_check(s, job):
     elif r.status == 20:
         if known is True:
             problems.append("UNSAT for a satisfiable formula")
-        ok, msg = check_proof(s, f, proof)
+        ok, msg = check_proof(s.drup_check, f, proof)
         if not ok:
             problems.append("proof rejected: " + msg)
     else:

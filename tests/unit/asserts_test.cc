@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "child.h"
+#include "tests/support/child.h"
 #include "core/BoundedQueue.h"
 #include "core/SolverTypes.h"
 #include "mtl/Alg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
+#include "tests/support/child.h"
 #include "utils/Options.h"
 
 using namespace Trevium;

@@ -14,6 +14,7 @@
 #include "core/Solver.h"
 #include "tests/support/cnf.h"
 #include "tests/support/process.h"
+#include "tests/support/proof.h"
 
 namespace coretest {
 
@@ -105,16 +106,11 @@ struct DrupResult {
     std::string text;  // the checker's output, for failure messages
 };
 
+// Every deletion the solver writes names a clause it holds: an absent one is a fault too.
 inline DrupResult drupCheck(const std::string& cnfPath, const std::string& proofPath, bool needEmpty = true)
 {
-    std::vector<std::string> argv = {DRUP_CHECK_PATH};
-    if (!needEmpty) argv.push_back("--no-empty");
-    argv.push_back(cnfPath);
-    argv.push_back(proofPath);
-    proc::Captured r = proc::runProgram(argv);
-    // Every deletion the solver writes names a clause it holds: an absent one is a fault too.
-    bool clean = r.out.find(" ignored 0 ") != std::string::npos;
-    return {r.exited && r.status == 0 && clean, r.out + r.err};
+    proof::Verdict v = proof::check(cnfPath, proofPath, needEmpty);
+    return {v.accepted && v.clean, v.text};
 }
 
 // One solving call with a DRUP trace written to 'proofPath'. A formula refuted while it is being

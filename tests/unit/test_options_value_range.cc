@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "child.h"
+#include "tests/support/child.h"
 #include "utils/Options.h"
 
 using namespace Trevium;

@@ -12,8 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "child.h"
 #include "simp/SimpSolver.h"
+#include "tests/support/child.h"
+#include "tests/support/cnf.h"
+#include "tests/support/process.h"
+#include "tests/support/proof.h"
 
 using namespace Trevium;
 
@@ -31,24 +34,19 @@ int varsOf(const Cnf& f) {
     return n;
 }
 
-// m[v] is the value of DIMACS variable v + 1.
-bool satisfies(const Cnf& f, const std::vector<bool>& m) {
-    for (const auto& c : f) {
-        bool sat = false;
-        for (int l : c) sat |= m[std::abs(l) - 1] == (l > 0);
-        if (!sat) return false;
-    }
-    return true;
+cnf::Formula formulaOf(const Cnf& f, int nvars = 0) {
+    cnf::Formula g;
+    g.nvars = nvars;
+    for (const auto& c : f) g.add(c);
+    return g;
 }
+
+// m[v] is the value of DIMACS variable v + 1.
+bool satisfies(const Cnf& f, const std::vector<bool>& m) { return cnf::satisfies(formulaOf(f), m); }
 
 bool bruteForceSat(const Cnf& f, int n) {
     EXPECT_LE(n, 16);
-    std::vector<bool> m(n);
-    for (uint32_t bits = 0; bits < (1u << n); bits++) {
-        for (int v = 0; v < n; v++) m[v] = (bits >> v) & 1;
-        if (satisfies(f, m)) return true;
-    }
-    return false;
+    return cnf::bruteForceSat(formulaOf(f, n));
 }
 
 Cnf randomCnf(uint32_t seed, int min_vars = 3, int max_vars = 12) {
@@ -88,22 +86,7 @@ void load(SimpSolver& S, const Cnf& f) {
     S.parsing = 0;
 }
 
-std::string dimacs(const Cnf& f) {
-    std::ostringstream out;
-    out << "p cnf " << varsOf(f) << " " << f.size() << "\n";
-    for (const auto& c : f) {
-        for (int l : c) out << l << " ";
-        out << "0\n";
-    }
-    return out.str();
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string dimacs(const Cnf& f) { return cnf::dimacsText(formulaOf(f)); }
 
 //=================================================================================================
 // A solver with its internals in reach.
@@ -188,45 +171,6 @@ struct Probe : SimpSolver {
         return m;
     }
 };
-
-//=================================================================================================
-// The independent DRUP checker.
-
-struct CheckResult {
-    int         status;
-    std::string output;
-};
-
-CheckResult drupCheck(const std::string& formula, const std::string& proof, bool needEmpty) {
-    std::string cmd = std::string(DRUP_CHECK_PATH) + (needEmpty ? "" : " --no-empty") + " " + formula + " " + proof + " 2>&1";
-    FILE*       p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return {-1, "popen failed"};
-    std::string out;
-    char        buf[4096];
-    size_t      n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
-class TempDir {
-    std::string path_;
-
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/trevium_simp_XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { EXPECT_EQ(std::system(("rm -rf " + path_).c_str()), 0); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-};
-
-void writeText(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs(text.c_str(), f);
-    fclose(f);
-}
 
 //=================================================================================================
 // Preprocessing settings for the answer tables.
@@ -1205,13 +1149,13 @@ TEST(SimpSoundness, AsymmSkipsAClauseTrueBeyondItsWatches) {
 
 class SimpProof : public testing::Test {
 protected:
-    TempDir tmp;
+    proc::TempDir tmp;
 
     // Runs 'solve' with proof output and has the independent checker verify the trace against 'f'.
     lbool verified(const Cnf& f, const std::function<lbool(Probe&)>& solve, const std::string& what) {
         std::string formula = tmp.file("f.cnf");
         std::string proof = tmp.file("f.drup");
-        writeText(formula, dimacs(f));
+        cnf::writeFile(formula, dimacs(f));
         lbool r;
         {
             Probe S;
@@ -1219,9 +1163,9 @@ protected:
             r = solve(S);
             if (S.certifiedOutput != NULL) S.closeProof();
         }
-        CheckResult c = drupCheck(formula, proof, r == l_False);
-        EXPECT_EQ(c.status, 0) << what << "\n" << c.output << dimacs(f) << "proof:\n" << readText(proof);
-        EXPECT_EQ(c.output.find("absent"), std::string::npos) << what << "\n" << c.output << dimacs(f) << readText(proof);
+        proof::Verdict c = proof::check(formula, proof, r == l_False);
+        EXPECT_TRUE(c.accepted) << what << "\n" << c.text << dimacs(f) << "proof:\n" << cnf::readFile(proof);
+        EXPECT_TRUE(c.clean) << what << "\n" << c.text << dimacs(f) << cnf::readFile(proof);
         return r;
     }
 
@@ -1268,7 +1212,7 @@ TEST_F(SimpProof, StrengtheningWritesTheShortClauseFirst) {
         EXPECT_TRUE(S.strengthenClause(S.find({1, 4}), lit(1)));
         S.closeProof();
     }
-    EXPECT_EQ(readText(proof), "-1 2 3 0\n1 4 0\n2 3 0\nd -1 2 3 0\n4 0\nd 1 4 0\n");
+    EXPECT_EQ(cnf::readFile(proof), "-1 2 3 0\n1 4 0\n2 3 0\nd -1 2 3 0\n4 0\nd 1 4 0\n");
 }
 
 TEST_F(SimpProof, RandomProofsVerify) {
