@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Solver.h"
+#include "utils/Compress.h"
 
 using namespace Trevium;
 
@@ -24,13 +25,33 @@ static inline void writeLit(FILE* f, Lit l) {
     fwrite_unlocked(buf, 1, n, f);
 }
 
+// Binary form: 'a' or 'd', each literal as the unsigned 2 * (variable + 1) + sign in seven-bit
+// groups, low group first, the high bit set on all but the last; a zero byte ends the clause.
+static inline void writeBinaryLit(FILE* f, Lit l) {
+    unsigned char buf[8];
+    int           n = 0;
+    uint32_t      u = 2 * ((uint32_t)var(l) + 1) + (uint32_t)sign(l);
+    while (u > 0x7f) {
+        buf[n++] = (unsigned char)(0x80 | (u & 0x7f));
+        u >>= 7;
+    }
+    buf[n++] = (unsigned char)u;
+    fwrite_unlocked(buf, 1, n, f);
+}
+
+static void writeBinaryClause(FILE* f, char kind, const Lit* lits, int n) {
+    fputc_unlocked(kind, f);
+    for (int i = 0; i < n; i++) writeBinaryLit(f, lits[i]);
+    fputc_unlocked(0, f);
+}
+
 void Solver::openProof(const char* path) {
     // Standard output is shared with the report: one stream keeps both in order.
     if (strcmp(path, "NULL") == 0) {
         certifiedOutput = stdout;
         return;
     }
-    certifiedOutput = fopen(path, "wb");
+    certifiedOutput = openOutput(path);
     if (certifiedOutput == NULL) {
         fprintf(stderr, "ERROR! Could not open proof file: %s (%s)\n", path, strerror(errno));
         exit(1);
@@ -54,16 +75,29 @@ void Solver::closeProof() {
 }
 
 void Solver::proofAdd(const Lit* lits, int n) {
+    if (binaryProof) {
+        writeBinaryClause(certifiedOutput, 'a', lits, n);
+        return;
+    }
     for (int i = 0; i < n; i++) writeLit(certifiedOutput, lits[i]);
     fwrite_unlocked("0\n", 1, 2, certifiedOutput);
 }
 
 void Solver::proofDelete(const Lit* lits, int n) {
+    if (binaryProof) {
+        writeBinaryClause(certifiedOutput, 'd', lits, n);
+        return;
+    }
     fwrite_unlocked("d ", 1, 2, certifiedOutput);
     proofAdd(lits, n);
 }
 
-void Solver::proofEmpty() { fwrite_unlocked("0\n", 1, 2, certifiedOutput); }
+void Solver::proofEmpty() {
+    if (binaryProof)
+        writeBinaryClause(certifiedOutput, 'a', NULL, 0);
+    else
+        fwrite_unlocked("0\n", 1, 2, certifiedOutput);
+}
 
 //=================================================================================================
 // DIMACS export.

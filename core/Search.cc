@@ -167,7 +167,7 @@ lbool Solver::search(int) {
             if (next == lit_Undef) {
                 next = pickBranchLit();
                 if (next == lit_Undef && numPVs == 0) {
-                    printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
+                    if (verbosity >= 0) printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
                     return l_True;
                 }
             }

@@ -66,6 +66,7 @@ static DoubleOption opt_garbage_frac TREVIUM_CORE_OPT(
 
 static BoolOption opt_certified TREVIUM_CORE_OPT(_certified, "certified", "Certified UNSAT using DRUP format", false);
 static StringOption opt_certified_file TREVIUM_CORE_OPT(_certified, "certified-output", "Certified UNSAT output file", "NULL");
+static BoolOption opt_certified_binary TREVIUM_CORE_OPT(_certified, "certified-binary", "Certified UNSAT in the binary DRAT format (implies -certified)", false);
 
 static IntOption opt_mdm_rnds TREVIUM_CORE_OPT(_cat, "mdm", "MDM rounds", 0, IntRange(0, INT32_MAX));
 static IntOption opt_mdm_freq TREVIUM_CORE_OPT(_cat, "mdm-freq", "MDM execution frequency", 100000, IntRange(1, INT32_MAX));
@@ -100,8 +101,9 @@ Solver::Solver()
       rnd_init_act(opt_rnd_init_act),
       garbage_frac(opt_garbage_frac),
       certifiedOutput(NULL),
-      certifiedUNSAT(opt_certified),
+      certifiedUNSAT(opt_certified || opt_certified_binary),
       proofError(false),
+      binaryProof(opt_certified_binary),
       nbRemovedClauses(0), nbReducedClauses(0), nbDL2(0), nbBin(0), nbUn(0), nbReduceDB(0),
       solves(0), starts(0), decisions(0), rnd_decisions(0), propagations(0), conflicts(0), conflictsRestarts(0),
       nbstopsrestarts(0), nbstopsrestartssame(0), lastblockatrestart(0),

@@ -117,6 +117,7 @@ public:
     FILE*        certifiedOutput;
     bool         certifiedUNSAT;
     bool         proofError;  // a proof line could not be written; the trace is incomplete
+    bool         binaryProof; // the trace is written in the binary DRAT form
 
     // Statistics.
     uint64_t nbRemovedClauses, nbReducedClauses, nbDL2, nbBin, nbUn, nbReduceDB;

@@ -20,6 +20,7 @@
 #endif
 
 #include "core/Dimacs.h"
+#include "simp/CommandLine.h"
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
 #include "utils/Options.h"
@@ -307,6 +308,9 @@ struct DefaultSignals {
 // An answer whose result file or proof could not be written is not a success.
 bool output_failed = false;
 
+// -q: standard output carries the status line and the model only.
+bool quiet = false;
+
 int runStatus(const Solver& S, int status) { return (output_failed || S.proofError) ? 1 : status; }
 
 void setDoublePrecision()
@@ -325,18 +329,20 @@ void limitResource(int resource, int limit, rlim_t unit, const char* what)
     rlim_t wanted = (rlim_t)limit * unit;
     rlimit rl;
     if (getrlimit(resource, &rl) != 0) {
-        printf("WARNING! Could not set resource limit: %s.\n", what);
+        if (!quiet) printf("WARNING! Could not set resource limit: %s.\n", what);
         return;
     }
     if (rl.rlim_max != RLIM_INFINITY && rl.rlim_max <= wanted) return;
     rl.rlim_cur = wanted;
-    if (setrlimit(resource, &rl) == -1) printf("WARNING! Could not set resource limit: %s.\n", what);
+    if (setrlimit(resource, &rl) == -1 && !quiet) printf("WARNING! Could not set resource limit: %s.\n", what);
 }
+
+bool readsStandardInput(int argc, char** argv) { return argc == 1 || namesStandardInput(argv[1]); }
 
 gzFile openInput(int argc, char** argv)
 {
-    if (argc > 1) return gzopen(argv[1], "rb");
-    printf("Reading from standard input... Use '--help' for help.\n");
+    if (!readsStandardInput(argc, argv)) return gzopen(argv[1], "rb");
+    if (argc == 1 && !quiet) printf("Reading from standard input... Use '--help' for help.\n");
     // zlib would take a closed descriptor and fail only on the first read.
     if (fcntl(0, F_GETFL) == -1) return NULL;
     return gzdopen(0, "rb");
@@ -371,10 +377,17 @@ void closeResult(FILE* res, const char* name)
 int main(int argc, char** argv)
 {
     try {
-        printf("c\nc This is trevium 3.0 --  based on Pellmar (Many thanks to Pellmar team)\nc Simplification mode is turned on\nc\n");
+        EarlyFlags early = scanEarlyFlags(argc, argv);
+        if (early.version) {
+            printVersion();
+            return 0;
+        }
+        quiet = early.quiet;
+        if (!quiet) printf("c\nc This is trevium 3.0 --  based on Pellmar (Many thanks to Pellmar team)\nc Simplification mode is turned on\nc\n");
         setUsageHelp("c USAGE: %s [options] <input-file> <result-output-file>\n\n  where input may be either in plain or gzipped DIMACS.\n");
+        setHelpExtra(commandLineHelp);
         setDoublePrecision();
-        printf("WARNING: for repeatability, setting FPU to use double precision\n");
+        if (!quiet) printf("WARNING: for repeatability, setting FPU to use double precision\n");
 
         IntOption    verb("MAIN", "verb", "Verbosity level (0=silent, 1=some, 2=more).", 1, IntRange(0, 2));
         BoolOption   mod("MAIN", "model", "show model.", false);
@@ -384,7 +397,10 @@ int main(int argc, char** argv)
         IntOption    cpu_lim("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX, IntRange(0, INT32_MAX));
         IntOption    mem_lim("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX, IntRange(0, INT32_MAX));
 
+        BoolOption   quiet_opt("MAIN", "q", "Print nothing but the status line and the model.", false);
+
         parseOptions(argc, argv, true);
+        if (!checkPositionalArguments(argc, argv)) exit(1);
 
         SimpSolver     S;
         DefaultSignals default_signals;
@@ -393,7 +409,7 @@ int main(int argc, char** argv)
         S.parsing = 1;
         if (!pre) S.eliminate(true);
 
-        S.verbosity = verb;
+        S.verbosity = quiet ? -1 : (int)verb;  // below 0: not even the lines verbosity 0 keeps
         S.verbEveryConflicts = vv;
         S.showModel = mod;
         solver = &S;
@@ -407,7 +423,7 @@ int main(int argc, char** argv)
 
         gzFile in = openInput(argc, argv);
         if (in == NULL) {
-            printf("ERROR! Could not open file: %s\n", argc == 1 ? "<stdin>" : argv[1]);
+            printf("ERROR! Could not open file: %s\n", readsStandardInput(argc, argv) ? "<stdin>" : argv[1]);
             exit(1);
         }
 
@@ -505,7 +521,7 @@ int main(int argc, char** argv)
 
         return runStatus(S, ret == l_True ? 10 : ret == l_False ? 20 : 0);
     } catch (OutOfMemoryException&) {
-        printf("c =========================================================================================================\n");
+        if (!quiet) printf("c =========================================================================================================\n");
         printf("INDETERMINATE\n");
         exit(0);
     }

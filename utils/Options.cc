@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Trevium {
 
@@ -20,8 +21,12 @@ void parseOptions(int& argc, char** argv, bool strict)
         bool                 parsed_ok = false;
         const vec<Option*>& options   = Option::getOptionList();
         for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i]);
+        // "--name=value" is the long spelling of "-name=value".
+        if (!parsed_ok && strncmp(argv[i], "--", 2) == 0 && strchr(argv[i], '=') != nullptr)
+            for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i] + 1);
         if (parsed_ok) continue;
-        if (strict && argv[i][0] == '-') {
+        // A lone dash names standard input.
+        if (strict && argv[i][0] == '-' && argv[i][1] != '\0') {
             fprintf(stderr, "ERROR! Unknown flag \"%s\". Use '--%shelp' for help.\n", argv[i] + 1, Option::getHelpPrefixString());
             exit(1);
         }
@@ -32,6 +37,7 @@ void parseOptions(int& argc, char** argv, bool strict)
 
 void setUsageHelp(const char* str) { Option::getUsageString() = str; }
 void setHelpPrefixStr(const char* str) { Option::getHelpPrefixString() = str; }
+void setHelpExtra(const char* str) { Option::getHelpExtraString() = str; }
 
 void printUsageAndExit(int, char** argv, bool verbose)
 {
@@ -59,6 +65,8 @@ void printUsageAndExit(int, char** argv, bool verbose)
     fprintf(stderr, "\nHELP OPTIONS:\n\n");
     fprintf(stderr, "  --%shelp        Print help message.\n", prefix);
     fprintf(stderr, "  --%shelp-verb   Print verbose help message.\n", prefix);
+    const char* extra = Option::getHelpExtraString();
+    if (extra != nullptr) fputs(extra, stderr);
     fprintf(stderr, "\n");
     exit(0);
 }

@@ -1,6 +1,7 @@
 #ifndef Trevium_Options_h
 #define Trevium_Options_h
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -20,6 +21,7 @@ void parseOptions(int& argc, char** argv, bool strict = false);
 void printUsageAndExit(int argc, char** argv, bool verbose = false);
 void setUsageHelp(const char* str);
 void setHelpPrefixStr(const char* str);
+void setHelpExtra(const char* str);  // lines listed after the help flags, for flags the program handles itself
 
 // A command-line option; every constructed option registers itself in one global list.
 // The four strings are borrowed, never copied.
@@ -41,6 +43,10 @@ protected:
     static const char*& getHelpPrefixString() {
         static const char* help_prefix_str = "";
         return help_prefix_str;
+    }
+    static const char*& getHelpExtraString() {
+        static const char* help_extra_str = nullptr;
+        return help_extra_str;
     }
 
     struct OptionLt {
@@ -76,6 +82,7 @@ public:
     friend void printUsageAndExit(int argc, char** argv, bool verbose);
     friend void setUsageHelp(const char* str);
     friend void setHelpPrefixStr(const char* str);
+    friend void setHelpExtra(const char* str);
 };
 
 // Both bounds inclusive.
@@ -105,6 +112,16 @@ struct DoubleRange {
     exit(1);
 }
 
+// A value must be a number from its first character to its last: "12x" or "1.5" for an integer
+// would otherwise run with a value nobody typed.
+[[noreturn]] inline void formatError(const char* kind, const char* value, const char* name)
+{
+    fprintf(stderr, "ERROR! value <%s> is not %s for option \"%s\".\n", value, kind, name);
+    exit(1);
+}
+
+inline bool startsNumber(const char* span) { return *span != '\0' && !isspace((unsigned char)*span); }
+
 class DoubleOption : public Option {
     DoubleRange range;
     double      value;
@@ -123,11 +140,9 @@ public:
     bool parse(const char* str) override {
         const char* span = str;
         if (!matchAssignment(span)) return false;
-        double tmp = strtod(span, nullptr);
-        if (std::isnan(tmp)) {
-            fprintf(stderr, "ERROR! value <%s> is not a number for option \"%s\".\n", span, name);
-            exit(1);
-        }
+        char*  end = nullptr;
+        double tmp = strtod(span, &end);
+        if (std::isnan(tmp) || !startsNumber(span) || end == span || *end != '\0') formatError("a number", span, name);
         if (tmp >= range.end && (!range.end_inclusive || tmp != range.end)) rangeError("large", span, name);
         if (tmp <= range.begin && (!range.begin_inclusive || tmp != range.begin)) rangeError("small", span, name);
         value = tmp;
@@ -172,8 +187,10 @@ public:
         if (!matchAssignment(span)) return false;
         // The full value is range-tested: truncated first, 4294967296 would pass as 0.
         errno = 0;
-        long long tmp = strtoll(span, nullptr, 10);
+        char*     end = nullptr;
+        long long tmp = strtoll(span, &end, 10);
         bool      overflow = errno == ERANGE;
+        if (!startsNumber(span) || end == span || *end != '\0') formatError("an integer", span, name);
         if (tmp > range.end || (overflow && tmp > 0)) rangeError("large", span, name);
         if (tmp < range.begin || (overflow && tmp < 0)) rangeError("small", span, name);
         value = (T)tmp;

@@ -403,7 +403,8 @@ def expected_help(program, verbose):
              ("mdm-inc", "int", 1, (0, imax), "MDM dividor increment")],
         ]),
         ("CORE -- CERTIFIED UNSAT", [
-            [("certified", "bool", False, "Certified UNSAT using DRUP format")],
+            [("certified-binary", "bool", False, "Certified UNSAT in the binary DRAT format (implies -certified)"),
+             ("certified", "bool", False, "Certified UNSAT using DRUP format")],
             [("certified-output", "string", "Certified UNSAT output file")],
         ]),
         ("CORE -- MINIMIZE", [
@@ -424,8 +425,9 @@ def expected_help(program, verbose):
              ("szTrailQueue", "int", 5000, (10, imax), "The size of moving average for trail (block restarts)")],
         ]),
         ("MAIN", [
-            [("model", "bool", False, "show model."),
-             ("pre", "bool", True, "Completely turn on/off any preprocessing.")],
+            [("pre", "bool", True, "Completely turn on/off any preprocessing."),
+             ("model", "bool", False, "show model."),
+             ("q", "bool", False, "Print nothing but the status line and the model.")],
             [("vv", "int", 10000, (1, imax), "Verbosity every vv conflicts"),
              ("verb", "int", 1, (0, 2), "Verbosity level (0=silent, 1=some, 2=more)."),
              ("cpu-lim", "int", imax, (0, imax), "Limit on CPU time allowed in seconds.\n"),
@@ -445,6 +447,15 @@ def expected_help(program, verbose):
              ("grow", "int", 0, (imin, imax), "Allow a variable elimination step to grow by a number of clauses.")],
         ]),
     ]
+
+    # The listing sorts by category and type only, and its sort is unstable: within a type group the
+    # order is the one the sort leaves, which shifts whenever an option is added.
+    listed = ("mcv rnd-init incremental rnd-seed rnd-freq cla-decay var-decay gc-frac mdm-freq phase-saving ccmin-mode "
+              "mdm-div mdm-inc mdm certified-binary certified certified-output minLBDMinimizingClause "
+              "minSizeMinimizingClause minLBDFrozenClause specialIncReduceDB incReduceDB firstReduceDB R K szTrailQueue "
+              "szLBDQueue pre model q vv verb cpu-lim mem-lim dimacs asymm rcheck elim simp-gc-frac cl-lim sub-lim "
+              "grow").split()
+    groups = [(category, [sorted(opts, key=lambda o: listed.index(o[0])) for opts in types]) for category, types in groups]
 
     def line(opt):
         name, kind = opt[0], opt[1]
@@ -472,7 +483,10 @@ def expected_help(program, verbose):
             if k > 0:
                 out += "\n"
             out += "".join(line(o) for o in opts)
-    out += "\nHELP OPTIONS:\n\n  --help        Print help message.\n  --help-verb   Print verbose help message.\n\n"
+    out += "\nHELP OPTIONS:\n\n  --help        Print help message.\n  --help-verb   Print verbose help message.\n"
+    out += ("  --version     Print the version and the build, then exit.\n"
+            "  --NAME=VALUE  The same as -NAME=VALUE.\n"
+            "  -             As the input file: read standard input.\n\n")
     return out
 
 
@@ -489,7 +503,17 @@ def group_options(s):
         ("-cl-lim=-2", "ERROR! value <-2> is too small for option \"cl-lim\".\n"),
         ("-simp-gc-frac=0", "ERROR! value <0> is too small for option \"simp-gc-frac\".\n"),
         ("-verb", "ERROR! Unknown flag \"verb\". Use '--help' for help.\n"),
-        ("--verb=1", "ERROR! Unknown flag \"-verb=1\". Use '--help' for help.\n"),
+        ("--verb=3", "ERROR! value <3> is too large for option \"verb\".\n"),
+        ("--nope=1", "ERROR! Unknown flag \"-nope=1\". Use '--help' for help.\n"),
+        # Values are numbers from the first character to the last.
+        ("-cpu-lim=abc", "ERROR! value <abc> is not an integer for option \"cpu-lim\".\n"),
+        ("-cpu-lim=1.5", "ERROR! value <1.5> is not an integer for option \"cpu-lim\".\n"),
+        ("-verb=12x", "ERROR! value <12x> is not an integer for option \"verb\".\n"),
+        ("-verb=", "ERROR! value <> is not an integer for option \"verb\".\n"),
+        ("--mem-lim= 5", "ERROR! value < 5> is not an integer for option \"mem-lim\".\n"),
+        ("-rnd-freq=x", "ERROR! value <x> is not a number for option \"rnd-freq\".\n"),
+        ("-K=", "ERROR! value <> is not a number for option \"K\".\n"),
+        ("-var-decay=0.5.", "ERROR! value <0.5.> is not a number for option \"var-decay\".\n"),
         ("-pre=0", "ERROR! Unknown flag \"pre=0\". Use '--help' for help.\n"),
         ("-unknown", "ERROR! Unknown flag \"unknown\". Use '--help' for help.\n"),
     ]
@@ -507,6 +531,80 @@ def group_options(s):
             k = next((i for i in range(min(len(got), len(exp))) if got[i] != exp[i]), min(len(got), len(exp)))
             s.failed[-1] += "\nfirst difference at line %d:\n  got  %r\n  want %r" % (
                 k + 1, got[k] if k < len(got) else None, exp[k] if k < len(exp) else None)
+
+
+def group_everyday(s):
+    """--version, -q, '-' for standard input, --NAME=VALUE, and a third file name refused."""
+    sat, unsat = s.example("simple-sat.cnf"), s.example("php-4-3.cnf")
+    sat_text = open(sat).read()
+    nvars, clauses = parse_cnf(sat_text)
+
+    for args in (["--version"], ["--version", sat], ["-verb=9", "--version"]):
+        r = s.run(args)
+        s.check(r.status == 0 and re.fullmatch(r"trevium 3\.0\nbuild: [^\n]+\n", r.out) is not None and r.err == "",
+                "everyday/%s: version and build only, status 0" % " ".join(args), r)
+
+    # -q: standard output is exactly the status line and, with -model, the model.
+    refuted = s.write("refuted.cnf", "1 0\n-1 0\n")
+    warned = s.write("warned.cnf", "p cnf 9 2\n1 2 0\n-1 0\n")
+    cases = [
+        # name, arguments, standard input, exit status, status line, model expected
+        ("sat", ["-q", sat], None, 10, "s SATISFIABLE", False),
+        ("sat with model", ["-q", "-model", sat], None, 10, "s SATISFIABLE", True),
+        ("model before -q", ["-model", "-verb=2", "-q", sat], None, 10, "s SATISFIABLE", True),
+        ("unsat", ["-q", "-model", unsat], None, 20, "s UNSATISFIABLE", False),
+        ("refuted while reading", ["-q", refuted], None, 20, "s UNSATISFIABLE", False),
+        ("standard input", ["-q", "-model"], sat_text.encode(), 10, "s SATISFIABLE", True),
+        ("no preprocessing", ["-q", "-model", "-no-pre", sat], None, 10, "s SATISFIABLE", True),
+        ("header warning", ["-q", warned], None, 10, "s SATISFIABLE", False),
+    ]
+    for name, args, data, status, line, with_model in cases:
+        r = s.run(args, stdin_data=data)
+        want = [line] + (["v"] if with_model else [])
+        got = ["v" if l.startswith("v ") else l for l in r.out.split("\n")]
+        s.check(r.status == status and got == want + [""], "everyday/-q %s: only %r" % (name, want), r)
+        if with_model:
+            lits = model_of(r)
+            s.check(lits is not None and complete_model(lits, nvars) and satisfies(lits, clauses),
+                    "everyday/-q %s: the model satisfies the formula" % name, r)
+    r = s.run(["-q", warned])
+    s.check(r.err == "WARNING! DIMACS header mismatch: wrong number of variables.\n",
+            "everyday/-q: warnings stay on standard error", r)
+    r = s.run(["-q", "-no-q", sat])
+    s.check(r.lines[:5] == BANNER, "everyday/-no-q after -q: the banner is back", r)
+    res = s.path("res.txt")
+    r = s.run(["-q", sat, res])
+    s.check(r.status == 10 and r.out == "s SATISFIABLE\n" and (read_text(res) or "").startswith("SAT\n"),
+            "everyday/-q with a result file", r)
+    out = s.path("q.cnf")
+    r = s.run(["-q", "-dimacs=" + out, sat])
+    s.check(r.status == 0 and r.out == "" and (read_text(out) or "").startswith("p cnf"), "everyday/-q -dimacs: silent", r)
+    r = s.run(["-q", "-verb=7", sat])
+    s.check(r.status == 1 and r.out == "" and "too large" in r.err, "everyday/-q: option errors still reported", r)
+
+    # '-' is standard input, as the only argument or before a result file; no notice is printed.
+    for name, args in [("alone", ["-"]), ("with a result file", ["-", s.path("res.txt")]), ("with options", ["-verb=0", "-"])]:
+        r = s.run(args, stdin_data=open(unsat, "rb").read())
+        s.check(r.status == 20 and r.status_lines() == ["s UNSATISFIABLE"]
+                and not any(l.startswith("Reading from standard input") for l in r.lines), "everyday/- %s" % name, r)
+        if len(args) == 2 and args[1].endswith("res.txt"):
+            s.check(read_text(args[1]) == "UNSAT\n", "everyday/- %s: result file" % name, r)
+    r = s.run(["-"], preexec_fn=lambda: os.close(0))
+    s.check(r.status == 1 and "ERROR! Could not open file: <stdin>" in r.lines, "everyday/- closed stdin", r)
+
+    # --NAME=VALUE is the same as -NAME=VALUE, for every kind of valued option.
+    out = s.path("long.cnf")
+    r = s.run(["--verb=0", "--dimacs=" + out, "--cl-lim=5", "--var-decay=0.9", sat])
+    s.check(r.status == 0 and not any(l.startswith("c |") for l in r.lines) and (read_text(out) or "").startswith("p cnf"),
+            "everyday/--NAME=VALUE: options taken", r)
+
+    # Only an input and a result file: a third name is an error before anything is created.
+    res = os.path.join(s.tmp, "never-res.txt")
+    proof = os.path.join(s.tmp, "never.drup")
+    r = s.run(["-certified", "-certified-output=" + proof, sat, res, "extra.txt"])
+    s.check(r.status == 1 and r.err == "ERROR! Unexpected argument \"extra.txt\": give at most an input file and a result file.\n"
+            and r.lines == BANNER + [""] and not os.path.exists(res) and not os.path.exists(proof),
+            "everyday/third file name: status 1, nothing created", r)
 
 
 def group_dimacs(s):
@@ -656,6 +754,36 @@ def group_proof(s):
         ok, msg = check_proof(s.drup_check, f, proof)
         s.check(ok, "proof/%s: accepted by the checker" % name, msg)
 
+    # The binary form and compressed files, for each way a refutation is reached. The checker
+    # recognises the form by itself; the bytes show it too: a binary clause starts with 'a' or 'd'
+    # and ends with a zero byte, which no text line has.
+    forms = [("binary", ["-certified-binary"], "drat", True), ("binary gzip", ["-certified-binary"], "drat.gz", True),
+             ("binary xz", ["-certified-binary", "-certified"], "drat.xz", True), ("text gzip", ["-certified"], "drup.gz", False),
+             ("text xz", ["-certified"], "drup.xz", False)]
+    for name, f, args in unsat[:2] + unsat[6:]:
+        for form, flags, ext, binary in forms:
+            proof = s.path("proof." + ext)
+            r = s.run(flags + ["-certified-output=" + proof] + args + [f])
+            raw = open(proof, "rb").read() if os.path.exists(proof) else b""
+            data = gzip.decompress(raw) if ext.endswith(".gz") else lzma.decompress(raw) if ext.endswith(".xz") else raw
+            s.check(r.status == 20, "proof/%s %s: unsatisfiable" % (form, name), r)
+            if binary:
+                s.check(data[:1] in (b"a", b"d") and data.endswith(b"a\0"), "proof/%s %s: binary, ends with the empty clause"
+                        % (form, name), data[-40:])
+            else:
+                s.check(data == b"0\n" or data.endswith(b"\n0\n"), "proof/%s %s: text, ends with 0" % (form, name), data[-40:])
+            ok, msg = check_proof(s, f, proof)
+            s.check(ok, "proof/%s %s: accepted by the checker" % (form, name), msg)
+    # Binary lemmas of a satisfiable run; and the binary form is the smaller one.
+    sizes = {}
+    for flags in (["-certified"], ["-certified-binary"]):
+        proof = s.path("sat-form.drat")
+        r = s.run(flags + ["-certified-output=" + proof, s.example("uf100-01.cnf.gz")])
+        ok, msg = check_proof(s, s.example("uf100-01.cnf.gz"), proof, sat=True)
+        s.check(r.status == 10 and ok, "proof/%s satisfiable: lemmas accepted" % flags[0], msg)
+        sizes[flags[0]] = os.path.getsize(proof)
+    s.check(0 < sizes["-certified-binary"] < sizes["-certified"], "proof/binary smaller than text", sizes)
+
     # A satisfiable run's trace holds only sound lemmas and no empty clause.
     proof = s.path("sat.drup")
     f = s.write("uf100.cnf", gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()))
@@ -682,6 +810,7 @@ def group_proof(s):
 
     # A proof that cannot be written fails the run, whichever way the run ends.
     for name, f, args in [("search", s.example("php-4-3.cnf"), []),
+                          ("binary", s.example("php-4-3.cnf"), ["-certified-binary"]),
                           ("simplification", s.write("u.cnf", "1 0\n-1 0\n"), []),
                           ("satisfiable", s.example("uf100-01.cnf.gz"), []),
                           ("dimacs mode", s.example("uf100-01.cnf.gz"), ["-dimacs=" + s.path("d.cnf")])]:
@@ -743,6 +872,7 @@ GROUPS = {
     "results": group_results,
     "input": group_input,
     "options": group_options,
+    "everyday": group_everyday,
     "dimacs": group_dimacs,
     "limits": group_limits,
     "signals": group_signals,

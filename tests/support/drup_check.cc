@@ -15,6 +15,12 @@
 // a proof accepted here is accepted by them too, while a solver that deletes the reason of a fact it
 // keeps using is caught here.
 //
+// The proof may be in text form or in the binary form (each clause an 'a' or 'd' byte, its literals
+// as 2 * variable + (negative ? 1 : 0) in seven-bit groups, low group first with the high bit set
+// on all but the last, then a zero byte). The form is recognised by the zero bytes that every binary
+// clause ends with and no text has; --binary and --text force it. Both files may be gzip or xz
+// compressed, recognised by their magic bytes.
+//
 // Exit status 0: verified; 1: rejected or unreadable input, with a message on standard error.
 // On success standard output gets "s VERIFIED" (empty clause derived) or "s LEMMAS VERIFIED"
 // (--no-empty, no empty clause), followed by counts. Lines after the empty clause are not read.
@@ -27,12 +33,61 @@
 #include <unordered_map>
 #include <vector>
 
+#include <lzma.h>
+#include <zlib.h>
+
 namespace {
 
 [[noreturn]] void fail(const std::string& msg)
 {
     fprintf(stderr, "drup_check: %s\n", msg.c_str());
     exit(1);
+}
+
+std::string gunzip(const std::string& in, const char* path)
+{
+    z_stream zs;
+    memset(&zs, 0, sizeof(zs));
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) fail("zlib initialisation failed");
+    std::string out;
+    char        buf[1 << 16];
+    zs.next_in = (Bytef*)in.data();
+    zs.avail_in = (uInt)in.size();
+    for (;;) {
+        zs.next_out = (Bytef*)buf;
+        zs.avail_out = sizeof(buf);
+        int ret = inflate(&zs, Z_NO_FLUSH);
+        out.append(buf, sizeof(buf) - zs.avail_out);
+        if (ret == Z_STREAM_END) {
+            if (zs.avail_in == 0) break;
+            inflateReset(&zs);  // another gzip member follows
+            continue;
+        }
+        if (ret != Z_OK) fail(std::string("corrupt gzip data in ") + path);
+        if (zs.avail_in == 0 && zs.avail_out != 0) fail(std::string("truncated gzip data in ") + path);
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+std::string unxz(const std::string& in, const char* path)
+{
+    lzma_stream xs = LZMA_STREAM_INIT;
+    if (lzma_stream_decoder(&xs, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK) fail("lzma initialisation failed");
+    std::string out;
+    uint8_t     buf[1 << 16];
+    xs.next_in = (const uint8_t*)in.data();
+    xs.avail_in = in.size();
+    for (;;) {
+        xs.next_out = buf;
+        xs.avail_out = sizeof(buf);
+        lzma_ret ret = lzma_code(&xs, xs.avail_in == 0 ? LZMA_FINISH : LZMA_RUN);
+        out.append((const char*)buf, sizeof(buf) - xs.avail_out);
+        if (ret == LZMA_STREAM_END) break;
+        if (ret != LZMA_OK) fail(std::string("corrupt or truncated xz data in ") + path);
+    }
+    lzma_end(&xs);
+    return out;
 }
 
 std::string readFile(const char* path)
@@ -46,6 +101,8 @@ std::string readFile(const char* path)
     bool bad = ferror(f) != 0;
     fclose(f);
     if (bad) fail(std::string("cannot read ") + path);
+    if (data.size() >= 2 && (unsigned char)data[0] == 0x1f && (unsigned char)data[1] == 0x8b) return gunzip(data, path);
+    if (data.compare(0, 6, "\xfd" "7zXZ\0", 6) == 0) return unxz(data, path);
     return data;
 }
 
@@ -432,6 +489,47 @@ void loadFormula(Checker& chk, const char* path)
     }
 }
 
+// Clauses of a binary proof; positions are byte offsets.
+struct BinaryReader {
+    const std::string& s;
+    size_t             pos = 0;
+
+    explicit BinaryReader(const std::string& text) : s(text) {}
+
+    [[noreturn]] void error(size_t at, const std::string& msg) const
+    {
+        fail("proof byte " + std::to_string(at) + ": " + msg);
+    }
+    bool atEnd() const { return pos >= s.size(); }
+
+    // Reads one clause into 'ls'; returns true for a deletion.
+    bool readClause(std::vector<int>& ls)
+    {
+        size_t start = pos;
+        char   kind = s[pos++];
+        if (kind != 'a' && kind != 'd') error(start, "expected 'a' or 'd'");
+        ls.clear();
+        for (;;) {
+            uint64_t u = 0;
+            int      shift = 0;
+            size_t   at = pos;
+            for (;;) {
+                if (pos >= s.size()) error(at, "unexpected end of file inside a clause");
+                unsigned char b = (unsigned char)s[pos++];
+                u |= (uint64_t)(b & 0x7f) << shift;
+                if (!(b & 0x80)) break;
+                shift += 7;
+                if (shift > 35) error(at, "literal out of range");
+            }
+            if (u == 0) break;
+            uint64_t v = u >> 1;
+            if (v == 0 || v > (1ULL << 30)) error(at, "literal out of range");
+            ls.push_back((int)(2 * (v - 1) + (u & 1)));
+        }
+        return kind == 'd';
+    }
+};
+
 std::string show(const std::vector<int>& ls)
 {
     std::string s;
@@ -444,18 +542,23 @@ std::string show(const std::vector<int>& ls)
 int main(int argc, char** argv)
 {
     bool        needEmpty = true;
+    int         forced = -1;  // 1 binary, 0 text, -1 recognise
     const char* files[2] = {nullptr, nullptr};
     int         nfiles = 0;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--no-empty") == 0)
             needEmpty = false;
+        else if (strcmp(argv[i], "--binary") == 0)
+            forced = 1;
+        else if (strcmp(argv[i], "--text") == 0)
+            forced = 0;
         else if (nfiles < 2)
             files[nfiles++] = argv[i];
         else
             nfiles = 3;
     }
     if (nfiles != 2) {
-        fprintf(stderr, "usage: drup_check [--no-empty] FORMULA.cnf PROOF\n");
+        fprintf(stderr, "usage: drup_check [--no-empty] [--binary|--text] FORMULA.cnf PROOF\n");
         return 1;
     }
 
@@ -463,21 +566,29 @@ int main(int argc, char** argv)
     loadFormula(chk, files[0]);
 
     std::string      text = readFile(files[1]);
+    bool             binary = forced >= 0 ? forced == 1 : memchr(text.data(), 0, text.size()) != nullptr;
     Scanner          sc(text, "proof");
+    BinaryReader     bin(text);
     std::vector<int> ls;
     bool             empty = false;
-    while (!empty && !sc.atEnd()) {
+    while (!empty && (binary ? !bin.atEnd() : !sc.atEnd())) {
         bool del = false;
-        if (sc.peek() == 'd') {
-            del = true;
-            sc.pos++;
-        }
-        int line = sc.line;
-        ls.clear();
-        for (;;) {
-            long long d = sc.readInt();
-            if (d == 0) break;
-            ls.push_back(litOf(d));
+        int  line = sc.line;
+        if (binary) {
+            line = (int)bin.pos;
+            del = bin.readClause(ls);
+        } else {
+            if (sc.peek() == 'd') {
+                del = true;
+                sc.pos++;
+            }
+            line = sc.line;
+            ls.clear();
+            for (;;) {
+                long long d = sc.readInt();
+                if (d == 0) break;
+                ls.push_back(litOf(d));
+            }
         }
         if (del) {
             chk.remove(ls);
@@ -486,6 +597,7 @@ int main(int argc, char** argv)
         chk.lemmas++;
         std::vector<int> lemma = ls;
         if (!chk.rup(ls)) {
+            if (binary) fail("proof byte " + std::to_string(line) + ": lemma is not RUP: " + show(lemma));
             sc.line = line;
             sc.error("lemma is not RUP: " + show(lemma));
         }

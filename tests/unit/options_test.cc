@@ -54,16 +54,17 @@ TEST(Options, RejectedArgumentsExitWithOneMessage)
         {"-verb=-1", "ERROR! value <-1> is too small for option \"verb\".\n"},
         {"-K=1", "ERROR! value <1> is too large for option \"K\".\n"},
         {"-K=0", "ERROR! value <0> is too small for option \"K\".\n"},
-        {"-K=abc", "ERROR! value <abc> is too small for option \"K\".\n"},
+        {"-K=abc", "ERROR! value <abc> is not a number for option \"K\".\n"},
         {"-rnd-freq=1.5", "ERROR! value <1.5> is too large for option \"rnd-freq\".\n"},
         {"-rnd-freq=-0.1", "ERROR! value <-0.1> is too small for option \"rnd-freq\".\n"},
         {"-rnd-seed=inf", "ERROR! value <inf> is too large for option \"rnd-seed\".\n"},
         {"-big=-4", "ERROR! value <-4> is too small for option \"big\".\n"},
         {"-verb", "ERROR! Unknown flag \"verb\". Use '--help' for help.\n"},
-        {"--verb=1", "ERROR! Unknown flag \"-verb=1\". Use '--help' for help.\n"},
+        {"--verb=3", "ERROR! value <3> is too large for option \"verb\".\n"},
+        {"--nope=1", "ERROR! Unknown flag \"-nope=1\". Use '--help' for help.\n"},
+        {"--pre", "ERROR! Unknown flag \"-pre\". Use '--help' for help.\n"},
         {"-pre=0", "ERROR! Unknown flag \"pre=0\". Use '--help' for help.\n"},
         {"-no-dimacs", "ERROR! Unknown flag \"no-dimacs\". Use '--help' for help.\n"},
-        {"-", "ERROR! Unknown flag \"\". Use '--help' for help.\n"},
     };
     for (const Case& c : cases) {
         ChildResult r = parse({"in.cnf", c.arg});
@@ -80,9 +81,14 @@ TEST(Options, AcceptedArgumentsStoreTheirValues)
         std::function<bool(TestOptions&, Args&)> check;
     };
     const Case cases[] = {
-        {{"-verb="}, [](TestOptions& o, Args&) { return o.verb == 0; }},
         {{"-verb=2"}, [](TestOptions& o, Args&) { return o.verb == 2; }},
-        {{"-verb=1x"}, [](TestOptions& o, Args&) { return o.verb == 1; }},
+        {{"-verb=+2"}, [](TestOptions& o, Args&) { return o.verb == 2; }},
+        {{"--verb=2"}, [](TestOptions& o, Args&) { return o.verb == 2; }},
+        {{"--K=0.25", "--dimacs=x=y"}, [](TestOptions& o, Args&) { return o.K == 0.25 && strcmp(o.dimacs, "x=y") == 0; }},
+        {{"-K=2.5e-1"}, [](TestOptions& o, Args&) { return o.K == 0.25; }},
+        {{"-rnd-freq=.5"}, [](TestOptions& o, Args&) { return o.rnd_freq == 0.5; }},
+        {{"-", "-verb=0"},
+         [](TestOptions& o, Args& a) { return o.verb == 0 && a.argc == 2 && strcmp(a.argv()[1], "-") == 0; }},
         {{"-grow=-2147483648"}, [](TestOptions& o, Args&) { return o.grow == INT32_MIN; }},
         {{"-no-pre"}, [](TestOptions& o, Args&) { return !o.pre; }},
         {{"-no-pre", "-pre"}, [](TestOptions& o, Args&) { return (bool)o.pre; }},
@@ -105,6 +111,39 @@ TEST(Options, AcceptedArgumentsStoreTheirValues)
         EXPECT_TRUE(r.exited) << shown;
         EXPECT_EQ(r.status, 0) << shown;
         EXPECT_EQ(r.err, "") << shown;
+    }
+}
+
+// A value is a number from its first character to its last; anything else names what it is not.
+TEST(Options, ValuesThatAreNotWholeNumbersAreRejected)
+{
+    struct Case {
+        const char* arg;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-verb=", "ERROR! value <> is not an integer for option \"verb\".\n"},
+        {"-verb=abc", "ERROR! value <abc> is not an integer for option \"verb\".\n"},
+        {"-verb=1x", "ERROR! value <1x> is not an integer for option \"verb\".\n"},
+        {"-verb=1.5", "ERROR! value <1.5> is not an integer for option \"verb\".\n"},
+        {"-verb=-", "ERROR! value <-> is not an integer for option \"verb\".\n"},
+        {"-verb= 1", "ERROR! value < 1> is not an integer for option \"verb\".\n"},
+        {"-verb=1 ", "ERROR! value <1 > is not an integer for option \"verb\".\n"},
+        {"-grow=0x10", "ERROR! value <0x10> is not an integer for option \"grow\".\n"},
+        {"-big=12x", "ERROR! value <12x> is not an integer for option \"big\".\n"},
+        {"--verb=x", "ERROR! value <x> is not an integer for option \"verb\".\n"},
+        {"-rnd-freq=x", "ERROR! value <x> is not a number for option \"rnd-freq\".\n"},
+        {"-rnd-freq=", "ERROR! value <> is not a number for option \"rnd-freq\".\n"},
+        {"-rnd-freq=0.5x", "ERROR! value <0.5x> is not a number for option \"rnd-freq\".\n"},
+        {"-rnd-freq= 0.5", "ERROR! value < 0.5> is not a number for option \"rnd-freq\".\n"},
+        {"-K=.", "ERROR! value <.> is not a number for option \"K\".\n"},
+        {"-K=0,5", "ERROR! value <0,5> is not a number for option \"K\".\n"},
+    };
+    for (const Case& c : cases) {
+        ChildResult r = parse({"in.cnf", c.arg});
+        EXPECT_TRUE(r.exited) << c.arg;
+        EXPECT_EQ(r.status, 1) << c.arg;
+        EXPECT_EQ(r.err, c.message) << c.arg;
     }
 }
 

@@ -1,6 +1,12 @@
 // The DRUP checker that judges the solver's refutations: it must reject what is not a proof, and
 // honour deletions strictly, reasons of top-level facts included.
 
+#include <lzma.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <sstream>
+
 #include "test_core_helpers.h"
 
 using namespace coretest;
@@ -61,6 +67,109 @@ TEST_P(DrupCheckCase, Verdict)
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, c.accepted ? 0 : 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find(c.output), std::string::npos) << r.out << r.err;
+}
+
+// The text proof in the binary form: 'a' or 'd', 2 * variable + sign in seven-bit groups, a zero
+// byte. Null for a proof that is not made of well-formed lines.
+bool binaryForm(const std::string& text, std::string& out)
+{
+    std::istringstream in(text);
+    std::string        line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string        tok;
+        bool               first = true, ended = false;
+        while (ls >> tok) {
+            if (first) out += tok == "d" ? 'd' : 'a';
+            bool deletion = first && tok == "d";
+            first = false;
+            if (deletion) continue;
+            if (tok.find_first_not_of("-0123456789") != std::string::npos || ended) return false;
+            long v = std::stol(tok);
+            unsigned long u = v == 0 ? 0 : 2 * (unsigned long)std::labs(v) + (v < 0);
+            do {
+                unsigned char b = u & 0x7f;
+                u >>= 7;
+                out += (char)(u ? b | 0x80 : b);
+            } while (u);
+            ended = v == 0;
+        }
+        if (!first && !ended) return false;
+    }
+    return true;
+}
+
+void gzipFile(const std::string& path, const std::string& data)
+{
+    gzFile f = gzopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(gzwrite(f, data.data(), (unsigned)data.size()), (int)data.size());
+    ASSERT_EQ(gzclose(f), Z_OK);
+}
+
+std::string xzBytes(const std::string& data)
+{
+    std::string out(data.size() * 2 + 1024, '\0');
+    size_t      pos = 0;
+    EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, (const uint8_t*)data.data(), data.size(),
+                                      (uint8_t*)&out[0], &pos, out.size()),
+              LZMA_OK);
+    out.resize(pos);
+    return out;
+}
+
+// Each case gives the same verdict in the binary form, and plain, gzip or xz compressed.
+TEST_P(DrupCheckCase, SameVerdictBinaryAndCompressed)
+{
+    const Case& c = GetParam();
+    std::string binary;
+    if (!binaryForm(c.proof, binary)) GTEST_SKIP() << "not made of whole lines";
+    proc::TempDir tmp;
+    cnf::writeFile(tmp.file("f.cnf"), c.formula);
+    cnf::writeFile(tmp.file("p.bin"), binary);
+    gzipFile(tmp.file("p.bin.gz"), binary);
+    gzipFile(tmp.file("p.txt.gz"), c.proof);
+    cnf::writeFile(tmp.file("p.bin.xz"), xzBytes(binary));
+    cnf::writeFile(tmp.file("p.txt.xz"), xzBytes(c.proof));
+    for (const char* name : {"p.bin", "p.bin.gz", "p.txt.gz", "p.bin.xz", "p.txt.xz"}) {
+        std::vector<std::string> argv = {DRUP_CHECK_PATH};
+        if (!c.needEmpty) argv.push_back("--no-empty");
+        argv.push_back(tmp.file("f.cnf"));
+        argv.push_back(tmp.file(name));
+        proc::Captured r = proc::runProgram(argv);
+        ASSERT_TRUE(r.exited) << name;
+        EXPECT_EQ(r.status, c.accepted ? 0 : 1) << name << ": " << r.out << r.err;
+    }
+}
+
+TEST(DrupCheck, MalformedBinaryProofs)
+{
+    struct Bad {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Bad bads[] = {
+        {"clause without its end", std::string("a\x02", 2), "proof byte 2: unexpected end of file inside a clause"},
+        {"group without its end", std::string("a\x82", 2), "proof byte 1: unexpected end of file inside a clause"},
+        {"unknown kind", std::string("a\x02\0x\x02\0", 6), "proof byte 3: expected 'a' or 'd'"},
+        {"variable 0", std::string("a\x01\0", 3), "proof byte 1: literal out of range"},
+        {"too many groups", std::string("a\xff\xff\xff\xff\xff\x01\0", 8), "proof byte 1: literal out of range"},
+        {"lemma not implied", std::string("a\x06\0", 3), "proof byte 0: lemma is not RUP: 3 0"},
+    };
+    proc::TempDir tmp;
+    cnf::writeFile(tmp.file("f.cnf"), full2);
+    for (const Bad& b : bads) {
+        cnf::writeFile(tmp.file("p"), b.bytes);
+        proc::Captured r = proc::runProgram({DRUP_CHECK_PATH, "--binary", tmp.file("f.cnf"), tmp.file("p")});
+        ASSERT_TRUE(r.exited) << b.name;
+        EXPECT_EQ(r.status, 1) << b.name;
+        EXPECT_NE(r.err.find(b.message), std::string::npos) << b.name << ": " << r.err;
+    }
+    // A form named on the command line wins over what the bytes look like.
+    cnf::writeFile(tmp.file("p"), "1 0\n0\n");
+    EXPECT_EQ(proc::runProgram({DRUP_CHECK_PATH, "--text", tmp.file("f.cnf"), tmp.file("p")}).status, 0);
+    EXPECT_EQ(proc::runProgram({DRUP_CHECK_PATH, "--binary", tmp.file("f.cnf"), tmp.file("p")}).status, 1);
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

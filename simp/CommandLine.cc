@@ -1,0 +1,48 @@
+#include "simp/CommandLine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef TREVIUM_BUILD_TYPE
+#define TREVIUM_BUILD_TYPE "unknown"
+#endif
+#ifndef TREVIUM_BUILD_SANITIZERS
+#define TREVIUM_BUILD_SANITIZERS "off"
+#endif
+
+namespace Trevium {
+
+static const char* const version = "3.0";
+
+EarlyFlags scanEarlyFlags(int argc, char** argv)
+{
+    EarlyFlags flags;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-q") == 0) flags.quiet = true;
+        if (strcmp(argv[i], "-no-q") == 0) flags.quiet = false;
+        if (strcmp(argv[i], "--version") == 0) flags.version = true;
+    }
+    return flags;
+}
+
+void printVersion()
+{
+    printf("trevium %s\n", version);
+    printf("build: %s, compiler %s, sanitizers %s\n", TREVIUM_BUILD_TYPE, __VERSION__, TREVIUM_BUILD_SANITIZERS);
+}
+
+const char* const commandLineHelp =
+    "  --version     Print the version and the build, then exit.\n"
+    "  --NAME=VALUE  The same as -NAME=VALUE.\n"
+    "  -             As the input file: read standard input.\n";
+
+bool namesStandardInput(const char* name) { return strcmp(name, "-") == 0; }
+
+bool checkPositionalArguments(int argc, char** argv)
+{
+    if (argc <= 3) return true;
+    fprintf(stderr, "ERROR! Unexpected argument \"%s\": give at most an input file and a result file.\n", argv[3]);
+    return false;
+}
+
+}  // namespace Trevium
