@@ -5,9 +5,15 @@
 #include <cstdlib>
 
 #include "core/SolverTypes.h"
+#include "utils/Error.h"
 #include "utils/ParseUtils.h"
 
 namespace Trevium {
+
+//-------------------------------------------------------------------------------------------------
+// The DIMACS CNF reader. Malformed input throws an Error (kind Parse, or ParseHeader for a problem
+// line that is not "p cnf"; a read error is kind Input); the clauses read before it stay in the
+// solver. The header-mismatch warnings are written to 'warnings' when it is given.
 
 // Largest DIMACS variable whose two literal codes fit in an int.
 static const int dimacs_max_var = INT_MAX / 2;
@@ -16,70 +22,101 @@ static const int dimacs_max_var = INT_MAX / 2;
 // exaggerated header must not allocate for variables that never occur.
 static const int dimacs_max_reserve = 1 << 22;
 
+// Indices up to this many are always accepted; beyond it an index must be declared by the header
+// or be covered by the bytes read so far, so that memory stays in proportion to the input.
+static const int dimacs_free_vars = 1 << 20;
+
+// What the problem line declared; both counts are 0 without one.
+struct DimacsHeader {
+    bool seen = false;
+    int  vars = 0;
+    int  clauses = 0;
+};
+
+template<class B>
+[[noreturn]] __attribute__((noinline, cold)) static void variableOutOfRange(const B& in, int lit, const DimacsHeader& h)
+{
+    std::string text = "PARSE ERROR! Variable out of range: " + std::to_string(lit);
+    if (lit <= dimacs_max_var && lit >= -dimacs_max_var) {
+        if (h.seen)
+            text += ", far beyond the " + std::to_string(h.vars) + " variables of the header";
+        else
+            text += ", far beyond what the input can use";
+    }
+    throw Error(Error::Parse, atLine(in, text));
+}
+
+// Reads one clause (its literals up to the terminating 0) into 'lits', creating the variables it
+// names. Also the clause step of other line-based formats over the same scanner.
 template<class B, class Solver>
-static void readClause(B& in, Solver& S, vec<Lit>& lits)
+static void readClause(B& in, Solver& S, vec<Lit>& lits, const DimacsHeader& header = DimacsHeader())
 {
     int parsed_lit, var;
     lits.clear();
     for (;;) {
-        parsed_lit = parseInt(in);
+        parsed_lit = parseInt(in, "a clause");
         if (parsed_lit == 0) break;
-        if (parsed_lit > dimacs_max_var || parsed_lit < -dimacs_max_var) {
-            fprintf(stderr, "PARSE ERROR! Variable out of range: %d\n", parsed_lit);
-            exit(3);
-        }
         var = abs(parsed_lit) - 1;
-        while (var >= S.nVars()) S.newVar(true, true);
+        if (var >= S.nVars()) {
+            if (parsed_lit > dimacs_max_var || parsed_lit < -dimacs_max_var) variableOutOfRange(in, parsed_lit, header);
+            if (var >= dimacs_free_vars && var >= header.vars && (int64_t)var >= in.consumed())
+                variableOutOfRange(in, parsed_lit, header);
+            while (var >= S.nVars()) S.newVar(true, true);
+        }
         lits.push((parsed_lit > 0) ? mkLit(var) : ~mkLit(var));
     }
 }
 
+// Reads the problem line's two counts after its "p cnf" and sizes the solver's round tables.
 template<class B, class Solver>
-static void parse_DIMACS_main(B& in, Solver& S)
+static void readHeader(B& in, Solver& S, DimacsHeader& header)
 {
-    vec<Lit> lits;
-    int      vars = 0;
-    int      clauses = 0;
-    int      cnt = 0;
+    header.seen = true;
+    header.vars = parseInt(in, "the problem line");
+    header.clauses = parseInt(in, "the problem line");
+    int reserve = header.vars < dimacs_max_reserve ? header.vars : dimacs_max_reserve;
+    S.mdm_alloc(reserve);
+}
+
+template<class B, class Solver>
+static void parse_DIMACS_main(B& in, Solver& S, FILE* warnings)
+{
+    vec<Lit>     lits;
+    DimacsHeader header;
+    int          cnt = 0;
     for (;;) {
         skipWhitespace(in);
         if (*in == EOF) break;
         if (*in == 'p') {
-            if (eagerMatch(in, "p cnf")) {
-                vars = parseInt(in);
-                clauses = parseInt(in);
-                int reserve = vars < dimacs_max_reserve ? vars : dimacs_max_reserve;
-                S.mdm_alloc(reserve);
-            } else {
-                printf("PARSE ERROR! Unexpected char: %c\n", *in);
-                exit(3);
-            }
+            if (!eagerMatch(in, "p cnf")) unexpectedChar(in, "the problem line", Error::ParseHeader);
+            readHeader(in, S, header);
         } else if (*in == 'c')
             skipLine(in);
         else {
             cnt++;
-            readClause(in, S, lits);
+            readClause(in, S, lits, header);
             S.addClause_(lits);
         }
     }
-    if (vars != S.nVars()) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of variables.\n");
-    if (cnt != clauses) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of clauses.\n");
+    if (warnings == NULL) return;
+    if (header.vars != S.nVars()) fprintf(warnings, "WARNING! DIMACS header mismatch: wrong number of variables.\n");
+    if (cnt != header.clauses) fprintf(warnings, "WARNING! DIMACS header mismatch: wrong number of clauses.\n");
 }
 
 // Reads a DIMACS CNF formula from a zlib stream into the solver.
 template<class Solver>
-static void parse_DIMACS(gzFile input_stream, Solver& S)
+static void parse_DIMACS(gzFile input_stream, Solver& S, FILE* warnings = NULL)
 {
     StreamBuffer in(input_stream);
-    parse_DIMACS_main(in, S);
+    parse_DIMACS_main(in, S, warnings);
 }
 
 // The same from any byte source (decompressed input).
 template<class Solver>
-static void parse_DIMACS(ByteSource input_stream, Solver& S)
+static void parse_DIMACS(ByteSource input_stream, Solver& S, FILE* warnings = NULL)
 {
     StreamBuffer in(input_stream);
-    parse_DIMACS_main(in, S);
+    parse_DIMACS_main(in, S, warnings);
 }
 
 }  // namespace Trevium

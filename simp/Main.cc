@@ -23,6 +23,7 @@
 #include "simp/CommandLine.h"
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
+#include "utils/Error.h"
 #include "utils/Options.h"
 #include "utils/System.h"
 
@@ -352,9 +353,22 @@ void readInput(gzFile in, SimpSolver& S)
 {
     InputStream stream(in);
     if (stream.kind() == InputStream::Gzip)
-        parse_DIMACS(in, S);
+        parse_DIMACS(in, S, stderr);
     else
-        parse_DIMACS(stream.source(), S);
+        parse_DIMACS(stream.source(), S, stderr);
+}
+
+// The message, stream and exit status of each error the library reports.
+int reportError(const Error& e)
+{
+    bool on_stdout = e.kind() == Error::ParseHeader || e.kind() == Error::Usage;
+    fprintf(on_stdout ? stdout : stderr, "%s\n", e.what());
+    switch (e.kind()) {
+        case Error::Parse:
+        case Error::ParseHeader: return 3;
+        case Error::Usage: return 255;
+        default: return 1;
+    }
 }
 
 void writeModel(FILE* f, const Solver& S)
@@ -520,6 +534,8 @@ int main(int argc, char** argv)
         }
 
         return runStatus(S, ret == l_True ? 10 : ret == l_False ? 20 : 0);
+    } catch (const Error& e) {
+        exit(reportError(e));
     } catch (OutOfMemoryException&) {
         if (!quiet) printf("c =========================================================================================================\n");
         printf("INDETERMINATE\n");

@@ -11,6 +11,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <string>
+
+#include "utils/Error.h"
+
 namespace Trevium {
 
 //-------------------------------------------------------------------------------------------------
@@ -22,11 +27,10 @@ static const int buffer_size = 1048576;
 // A failed read must not pass for the end of the formula: a prefix could be answered.
 [[noreturn]] static inline void inputReadError(const char* reason)
 {
-    fprintf(stderr, "ERROR! Could not read input: %s\n", reason);
-    exit(1);
+    throw Error(Error::Input, std::string("ERROR! Could not read input: ") + reason);
 }
 
-// Reads up to 'size' bytes; 0 only at the end of the input. A read error ends the process.
+// Reads up to 'size' bytes; 0 only at the end of the input. A read error throws.
 static inline int gzReadBlock(gzFile in, unsigned char* buf, int size)
 {
     int n = gzread(in, buf, (unsigned)size);
@@ -38,7 +42,7 @@ static inline int gzReadBlock(gzFile in, unsigned char* buf, int size)
 }
 
 // A source of input bytes: 'read' fills up to 'size' bytes of 'buf' and returns how many, 0 only
-// at the end of the input; it reports its own errors (inputReadError) and does not return then.
+// at the end of the input; it reports its errors by throwing (inputReadError).
 struct ByteSource {
     int (*read)(void* context, unsigned char* buf, int size);
     void* context;
@@ -50,24 +54,41 @@ class StreamBuffer {
     unsigned char* buf;
     int            pos;
     int            size;
+    // Where the block lies in the input, for messages and limits only: newlines are counted once
+    // per block, never per character.
+    int64_t lines_before;
+    int64_t bytes_before;
+    int     last_byte;  // the final byte of the blocks before, -1 before the first
+
+    // Once per block, not inlined into the scanner.
+    __attribute__((noinline)) void account() {
+        lines_before += std::count(buf, buf + size, (unsigned char)'\n');
+        bytes_before += size;
+        last_byte = buf[size - 1];
+    }
 
     void refill() {
+        if (size > 0) account();
         pos = 0;
+        size = 0;
         size = in != NULL ? gzReadBlock(in, buf, buffer_size) : source.read(source.context, buf, buffer_size);
     }
 
     void allocate() {
         buf = (unsigned char*)malloc(buffer_size);
-        if (buf == NULL) {
-            fprintf(stderr, "ERROR! Out of memory for the input buffer.\n");
-            exit(1);
-        }
+        if (buf == NULL) throw Error(Error::Input, "ERROR! Out of memory for the input buffer.");
         refill();
     }
 
 public:
-    explicit StreamBuffer(gzFile i) : in(i), source{NULL, NULL}, buf(NULL), pos(0), size(0) { allocate(); }
-    explicit StreamBuffer(ByteSource s) : in(NULL), source(s), buf(NULL), pos(0), size(0) { allocate(); }
+    explicit StreamBuffer(gzFile i)
+        : in(i), source{NULL, NULL}, buf(NULL), pos(0), size(0), lines_before(0), bytes_before(0), last_byte(-1) {
+        allocate();
+    }
+    explicit StreamBuffer(ByteSource s)
+        : in(NULL), source(s), buf(NULL), pos(0), size(0), lines_before(0), bytes_before(0), last_byte(-1) {
+        allocate();
+    }
     ~StreamBuffer() { free(buf); }
     StreamBuffer(const StreamBuffer&) = delete;
     StreamBuffer& operator=(const StreamBuffer&) = delete;
@@ -78,10 +99,44 @@ public:
         if (pos >= size) refill();
     }
     int position() const { return pos; }
+
+    // Bytes of the input before the current character.
+    int64_t consumed() const { return bytes_before + pos; }
+
+    // The line (from 1) of the current character; at the end of the input, of its last byte.
+    int64_t line() const {
+        int     here = pos < size ? pos : size;
+        int64_t n = lines_before + std::count(buf, buf + here, (unsigned char)'\n') + 1;
+        if (pos >= size) {
+            int last = size > 0 ? buf[size - 1] : last_byte;
+            if (last == '\n') n--;
+        }
+        return n < 1 ? 1 : n;
+    }
 };
 
 //-------------------------------------------------------------------------------------------------
 // Scanning.
+
+// "TEXT (line N)": every parse error names the line where it happened.
+template<class B>
+static std::string atLine(const B& in, const std::string& text)
+{
+    return text + " (line " + std::to_string(in.line()) + ")";
+}
+
+// The character the reader did not expect; the end of the input is named, never printed as a byte.
+template<class B>
+[[noreturn]] __attribute__((noinline, cold)) static void unexpectedChar(const B& in, const char* inside,
+                                                                         Error::Kind kind = Error::Parse)
+{
+    std::string text = "PARSE ERROR! Unexpected char: ";
+    if (*in == EOF)
+        text += std::string("end of input inside ") + inside;
+    else
+        text += (char)*in;
+    throw Error(kind, atLine(in, text));
+}
 
 template<class B>
 static inline void skipWhitespace(B& in)
@@ -102,9 +157,10 @@ static inline void skipLine(B& in)
     }
 }
 
-// Numbers beyond 32 bits are refused rather than wrapped into other literals.
+// Numbers beyond 32 bits are refused rather than wrapped into other literals. 'inside' names
+// what is being read, for the message at the end of the input.
 template<class B>
-static inline int parseInt(B& in)
+static inline int parseInt(B& in, const char* inside = "a number")
 {
     int64_t val = 0;
     bool    neg = false;
@@ -113,16 +169,10 @@ static inline int parseInt(B& in)
         neg = true, ++in;
     else if (*in == '+')
         ++in;
-    if (*in < '0' || *in > '9') {
-        fprintf(stderr, "PARSE ERROR! Unexpected char: %c\n", *in);
-        exit(3);
-    }
+    if (*in < '0' || *in > '9') unexpectedChar(in, inside);
     while (*in >= '0' && *in <= '9') {
         val = val * 10 + (*in - '0');
-        if (val > (int64_t)INT_MAX + (neg ? 1 : 0)) {
-            fprintf(stderr, "PARSE ERROR! Number out of range.\n");
-            exit(3);
-        }
+        if (val > (int64_t)INT_MAX + (neg ? 1 : 0)) throw Error(Error::Parse, atLine(in, "PARSE ERROR! Number out of range."));
         ++in;
     }
     return (int)(neg ? -val : val);

@@ -338,17 +338,25 @@ def group_input(s):
     r = s.run([s.tmp])
     s.check(r.status == 1 and r.err == "ERROR! Could not read input: Is a directory\n", "input/directory", r)
 
-    # Malformed DIMACS: exact message on its stream, status 3, no answer.
+    # Malformed DIMACS: exact message on its stream, status 3, no answer. Every message names the
+    # line; the end of the input is named, never printed as a byte.
     errors = [
-        ("letter in a clause", "p cnf 2 1\n1 x 0\n", "err", "PARSE ERROR! Unexpected char: x\n"),
-        ("comment inside a clause", "p cnf 2 1\n1 c 2 0\n", "err", "PARSE ERROR! Unexpected char: c\n"),
-        ("percent line", "p cnf 2 1\n1 2 0\n%\n0\n", "err", "PARSE ERROR! Unexpected char: %\n"),
-        ("unterminated clause", "p cnf 2 1\n1 2", "err", "PARSE ERROR! Unexpected char: \udcff\n"),
-        ("header count not a number", "p cnf x 1\n", "err", "PARSE ERROR! Unexpected char: x\n"),
-        ("two spaces in the header", "p  cnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char:  \n"),
-        ("not cnf", "p dnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char: d\n"),
-        ("literal beyond 32 bits", "p cnf 2 1\n1 4294967298 0\n", "err", "PARSE ERROR! Number out of range.\n"),
-        ("header beyond 32 bits", "p cnf 4294967296 1\n1 0\n", "err", "PARSE ERROR! Number out of range.\n"),
+        ("letter in a clause", "p cnf 2 1\n1 x 0\n", "err", "PARSE ERROR! Unexpected char: x (line 2)\n"),
+        ("comment inside a clause", "p cnf 2 1\n1 c 2 0\n", "err", "PARSE ERROR! Unexpected char: c (line 2)\n"),
+        ("percent line", "p cnf 2 1\n1 2 0\n%\n0\n", "err", "PARSE ERROR! Unexpected char: % (line 3)\n"),
+        ("unterminated clause", "p cnf 2 1\n1 2", "err",
+         "PARSE ERROR! Unexpected char: end of input inside a clause (line 2)\n"),
+        ("unterminated clause, final newline", "p cnf 2 1\n1\n2\n", "err",
+         "PARSE ERROR! Unexpected char: end of input inside a clause (line 3)\n"),
+        ("unterminated problem line", "c a\np cnf 2", "err",
+         "PARSE ERROR! Unexpected char: end of input inside the problem line (line 2)\n"),
+        ("header count not a number", "p cnf x 1\n", "err", "PARSE ERROR! Unexpected char: x (line 1)\n"),
+        ("two spaces in the header", "p  cnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char:   (line 1)\n"),
+        ("not cnf", "c a\nc b\np dnf 2 1\n1 2 0\n", "out", "PARSE ERROR! Unexpected char: d (line 3)\n"),
+        ("literal beyond 32 bits", "p cnf 2 1\n1 4294967298 0\n", "err", "PARSE ERROR! Number out of range. (line 2)\n"),
+        ("header beyond 32 bits", "p cnf 4294967296 1\n1 0\n", "err", "PARSE ERROR! Number out of range. (line 1)\n"),
+        ("error after a long input", "p cnf 3 100001\n" + "1 2 3 0\n" * 100000 + "1 x 0\n", "err",
+         "PARSE ERROR! Unexpected char: x (line 100002)\n"),
     ]
     for name, text, stream, msg in errors:
         p = subprocess.run([s.trevium, s.write("bad.cnf", text)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -361,6 +369,34 @@ def group_input(s):
             s.check(err == msg, "input/dimacs %s: message on stderr" % name, r)
         else:
             s.check(out.endswith("\n" + msg) and err == "", "input/dimacs %s: message on stdout" % name, r)
+
+    # Hostile input: memory stays in proportion to the input. Each run has an address-space limit
+    # (not under the sanitizers, which reserve terabytes of shadow memory), so that a regression
+    # fails here instead of exhausting the machine.
+    def limited():
+        if not s.sanitized:
+            import resource
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+    far = "PARSE ERROR! Variable out of range: %d, far beyond %s (line %d)\n"
+    hostile = [
+        ("huge index", "1000000000 0\n", 3, far % (1000000000, "what the input can use", 1)),
+        ("huge negative index", "-1000000000 0\n", 3, far % (-1000000000, "what the input can use", 1)),
+        ("huge index with a header", "p cnf 1 1\n1000000000 0\n", 3,
+         far % (1000000000, "the 1 variables of the header", 2)),
+        ("huge index after small ones", "p cnf 3 2\n1 2 3 0\n3 -2000000 0\n", 3,
+         far % (-2000000, "the 3 variables of the header", 3)),
+        ("index beyond every limit", "p cnf 1 1\n2147483647 0\n", 3,
+         "PARSE ERROR! Variable out of range: 2147483647 (line 2)\n"),
+        ("huge declared counts", "p cnf 2147483647 2147483647\n1 0\n", 10, None),
+    ]
+    for name, text, status, msg in hostile:
+        p = subprocess.run([s.trevium, "-verb=0", s.write("hostile.cnf", text)], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=limited)
+        r = Result(p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"))
+        s.check(r.status == status, "input/hostile %s: status %d" % (name, status), r)
+        if msg is not None:
+            s.check(r.err == msg and r.status_lines() == [], "input/hostile %s: message" % name, r)
 
     # Header mismatches are warnings; the formula is still solved.
     vars_w = "WARNING! DIMACS header mismatch: wrong number of variables.\n"

@@ -12,13 +12,21 @@ using namespace coretest;
 namespace {
 
 // Parses 'path' in a child; on success the child prints the result as "vars N ok B clauses ... units ...".
+// A reader error is printed as the program prints it: a header error on standard output, the
+// others on standard error, with status 3 for parse errors and 1 for read errors.
 proc::Captured parseFile(const std::string& path)
 {
     return proc::runCaptured([&] {
         TestSolver S;
         gzFile     in = gzopen(path.c_str(), "rb");
         if (in == nullptr) _exit(99);
-        parse_DIMACS(in, S);
+        try {
+            parse_DIMACS(in, S, stderr);
+        } catch (const Error& e) {
+            fprintf(e.kind() == Error::ParseHeader ? stdout : stderr, "%s\n", e.what());
+            fflush(nullptr);
+            _exit(e.kind() == Error::Input ? 1 : 3);
+        }
         gzclose(in);
         printf("vars %d ok %d clauses", S.nVars(), (int)S.okay());
         for (int i = 0; i < S.clauses.size(); i++) {
@@ -66,12 +74,22 @@ const Case cases[] = {
     {"comments only", "c one\nc two", 0, "vars 0 ok 1 clauses units\n", ""},
     {"lone zero", "p cnf 0 1\n0\n", 0, "vars 0 ok 0 clauses units\n", ""},
     {"duplicates and tautologies", "p cnf 2 2\n1 1 -2 0\n2 -2 0\n", 0, "vars 2 ok 1 clauses (1 -2) units\n", ""},
-    {"two spaces after p", "p  cnf 1 1\n1 0\n", 3, "PARSE ERROR! Unexpected char:  \n", ""},
-    {"not cnf", "p dnf 1 1\n1 0\n", 3, "PARSE ERROR! Unexpected char: d\n", ""},
-    {"c inside a clause", "p cnf 2 1\n1 c 2 0\n", 3, "", "PARSE ERROR! Unexpected char: c\n"},
-    {"unterminated last clause", "p cnf 2 1\n1 2", 3, "", "PARSE ERROR! Unexpected char: \xff\n"},
-    {"percent end marker", "p cnf 1 1\n1 0\n%\n0\n", 3, "", "PARSE ERROR! Unexpected char: %\n"},
-    {"header number missing", "p cnf x 1\n", 3, "", "PARSE ERROR! Unexpected char: x\n"},
+    {"two spaces after p", "p  cnf 1 1\n1 0\n", 3, "PARSE ERROR! Unexpected char:   (line 1)\n", ""},
+    {"not cnf", "c x\n\np dnf 1 1\n1 0\n", 3, "PARSE ERROR! Unexpected char: d (line 3)\n", ""},
+    {"c inside a clause", "p cnf 2 1\n1 c 2 0\n", 3, "", "PARSE ERROR! Unexpected char: c (line 2)\n"},
+    {"unterminated last clause", "p cnf 2 1\n1 2", 3, "", "PARSE ERROR! Unexpected char: end of input inside a clause (line 2)\n"},
+    {"unterminated before a newline", "p cnf 2 1\n1\n2\n", 3, "", "PARSE ERROR! Unexpected char: end of input inside a clause (line 3)\n"},
+    {"unterminated problem line", "c\np cnf 2", 3, "", "PARSE ERROR! Unexpected char: end of input inside the problem line (line 2)\n"},
+    {"percent end marker", "p cnf 1 1\n1 0\n%\n0\n", 3, "", "PARSE ERROR! Unexpected char: % (line 3)\n"},
+    {"header number missing", "p cnf x 1\n", 3, "", "PARSE ERROR! Unexpected char: x (line 1)\n"},
+    {"carriage returns end no line", "p cnf 2 1\r\n1 2 0\r\n\r\nx\r\n", 3, "", "PARSE ERROR! Unexpected char: x (line 4)\n"},
+    {"index within the header", "p cnf 1200000 1\n1200000 0\n", 0, "vars 1200000 ok 1 clauses units 1200000\n", ""},
+    {"index within the free range", "1048576 0\n", 0, "vars 1048576 ok 1 clauses units 1048576\n",
+     std::string(varsWarning) + clausesWarning},
+    {"index far beyond the header", "p cnf 1 1\n1000000000 0\n", 3, "",
+     "PARSE ERROR! Variable out of range: 1000000000, far beyond the 1 variables of the header (line 2)\n"},
+    {"index far beyond the input", "1 0 -1048577 0\n", 3, "",
+     "PARSE ERROR! Variable out of range: -1048577, far beyond what the input can use (line 1)\n"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -121,7 +139,7 @@ TEST(ReaderLimits, HugeHeaderAllocatesForUsedVariablesOnly)
         {
             TestSolver S;
             gzFile     in = gzopen(tmp.file("f.cnf").c_str(), "rb");
-            parse_DIMACS(in, S);
+            parse_DIMACS(in, S, stderr);
             gzclose(in);
             printf("vars %d\n", S.nVars());
         }
