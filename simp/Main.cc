@@ -349,13 +349,20 @@ gzFile openInput(int argc, char** argv)
     return gzdopen(0, "rb");
 }
 
+// Reads the whole input and closes it, also when the reader reports an error.
 void readInput(gzFile in, SimpSolver& S)
 {
-    InputStream stream(in);
-    if (stream.kind() == InputStream::Gzip)
-        parse_DIMACS(in, S, stderr);
-    else
-        parse_DIMACS(stream.source(), S, stderr);
+    try {
+        InputStream stream(in);
+        if (stream.kind() == InputStream::Gzip)
+            parse_DIMACS(in, S, stderr);
+        else
+            parse_DIMACS(stream.source(), S, stderr);
+    } catch (...) {
+        gzclose(in);
+        throw;
+    }
+    gzclose(in);
 }
 
 // The message, stream and exit status of each error the library reports.
@@ -456,7 +463,6 @@ int main(int argc, char** argv)
         // An interrupt while reading writes past the stream buffer: nothing may wait in it.
         fflush(stdout);
         readInput(in, S);
-        gzclose(in);
 
         if (S.verbosity > 0) {
             printf("c |  Number of variables:  %12d                                                                   |\n", S.nVars());

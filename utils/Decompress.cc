@@ -56,12 +56,18 @@ InputStream::InputStream(gzFile i)
 
     packed = (unsigned char*)malloc(buffer_size);
     if (packed == NULL) inputReadError("out of memory");
-    if (format == Bzip2) {
-        openBzip2(NULL, 0);
-        return;
+    // A constructor that throws runs no destructor: the buffer goes here.
+    try {
+        if (format == Bzip2) {
+            openBzip2(NULL, 0);
+            return;
+        }
+        lzma_ret r = lzma_stream_decoder(&xz, UINT64_MAX, LZMA_CONCATENATED);
+        if (r != LZMA_OK) inputReadError(xzError(r));
+    } catch (...) {
+        free(packed);
+        throw;
     }
-    lzma_ret r = lzma_stream_decoder(&xz, UINT64_MAX, LZMA_CONCATENATED);
-    if (r != LZMA_OK) inputReadError(xzError(r));
 }
 
 InputStream::~InputStream()

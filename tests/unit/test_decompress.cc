@@ -70,7 +70,16 @@ Decoded decode(const std::string& data)
 {
     std::string path = tempFile(data);
     gzFile      in = gzopen(path.c_str(), "rb");
-    Decoded     d;
+    // A read error throws out of the loop below; the file goes either way.
+    struct Close {
+        gzFile             in;
+        const std::string& path;
+        ~Close() {
+            gzclose(in);
+            unlink(path.c_str());
+        }
+    } close{in, path};
+    Decoded d;
     {
         InputStream stream(in);
         d.kind = stream.kind();
@@ -82,8 +91,6 @@ Decoded decode(const std::string& data)
             for (int n; (n = src.read(src.context, buf, sizeof(buf))) > 0;) d.bytes.append((char*)buf, (size_t)n);
         }
     }
-    gzclose(in);
-    unlink(path.c_str());
     return d;
 }
 
@@ -135,7 +142,7 @@ TEST(Decompress, EveryFormatYieldsTheOriginalBytes)
     }
 }
 
-TEST(Decompress, DamagedDataEndsTheProcessWithItsReason)
+TEST(Decompress, DamagedDataIsReportedWithItsReason)
 {
     const std::string text = formulaText(2000);
     std::string       xz_data = xz(text), bz_data = bzip2(text);
@@ -148,13 +155,20 @@ TEST(Decompress, DamagedDataEndsTheProcessWithItsReason)
         const char* message;
     };
     const Case cases[] = {
-        {"truncated xz", xz_data.substr(0, xz_data.size() / 2), "ERROR! Could not read input: xz data is truncated\n"},
-        {"truncated xz header", xz_data.substr(0, 8), "ERROR! Could not read input: xz data is truncated\n"},
-        {"corrupt xz", xz_corrupt, "ERROR! Could not read input: xz data is corrupt\n"},
-        {"truncated bzip2", bz_data.substr(0, bz_data.size() / 2), "ERROR! Could not read input: bzip2 data is truncated\n"},
-        {"corrupt bzip2", bz_corrupt, "ERROR! Could not read input: bzip2 data is corrupt\n"},
-        {"bzip2 then garbage", bz_data + "1 0\n", "ERROR! Could not read input: not in the bzip2 format\n"},
+        {"truncated xz", xz_data.substr(0, xz_data.size() / 2), "ERROR! Could not read input: xz data is truncated"},
+        {"truncated xz header", xz_data.substr(0, 8), "ERROR! Could not read input: xz data is truncated"},
+        {"corrupt xz", xz_corrupt, "ERROR! Could not read input: xz data is corrupt"},
+        {"truncated bzip2", bz_data.substr(0, bz_data.size() / 2), "ERROR! Could not read input: bzip2 data is truncated"},
+        {"corrupt bzip2", bz_corrupt, "ERROR! Could not read input: bzip2 data is corrupt"},
+        {"bzip2 then garbage", bz_data + "1 0\n", "ERROR! Could not read input: not in the bzip2 format"},
     };
-    for (const Case& c : cases)
-        EXPECT_EXIT(decode(c.data), testing::ExitedWithCode(1), "^" + std::string(c.message) + "$") << c.name;
+    for (const Case& c : cases) {
+        try {
+            decode(c.data);
+            ADD_FAILURE() << c.name << ": decoded without an error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Input) << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+    }
 }
