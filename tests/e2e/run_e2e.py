@@ -808,14 +808,14 @@ def group_proof(s):
                         % (form, name), data[-40:])
             else:
                 s.check(data == b"0\n" or data.endswith(b"\n0\n"), "proof/%s %s: text, ends with 0" % (form, name), data[-40:])
-            ok, msg = check_proof(s, f, proof)
+            ok, msg = check_proof(s.drup_check, f, proof)
             s.check(ok, "proof/%s %s: accepted by the checker" % (form, name), msg)
     # Binary lemmas of a satisfiable run; and the binary form is the smaller one.
     sizes = {}
     for flags in (["-certified"], ["-certified-binary"]):
         proof = s.path("sat-form.drat")
         r = s.run(flags + ["-certified-output=" + proof, s.example("uf100-01.cnf.gz")])
-        ok, msg = check_proof(s, s.example("uf100-01.cnf.gz"), proof, sat=True)
+        ok, msg = check_proof(s.drup_check, s.example("uf100-01.cnf.gz"), proof, sat=True)
         s.check(r.status == 10 and ok, "proof/%s satisfiable: lemmas accepted" % flags[0], msg)
         sizes[flags[0]] = os.path.getsize(proof)
     s.check(0 < sizes["-certified-binary"] < sizes["-certified"], "proof/binary smaller than text", sizes)
