@@ -1,0 +1,426 @@
+#!/usr/bin/env python3
+"""Seeded differential fuzzer of the trevium program.
+
+Generates formulas of many shapes (shapes.py), runs the real program on each with random
+combinations of its options (options.py) and input forms, and judges every run independently of
+the solver: a SAT answer by its model against the original formula, an UNSAT answer against
+brute force, construction or cadical and by its DRUP proof through the separate checker, the
+exit status against the status line, a simplified formula written with -dimacs against the
+original's answer; no crash, no sanitizer report, no hang. A failing run is shrunk by delta
+debugging (clauses, then options) and written as a fixture, which --replay runs again.
+
+usage: fuzz.py --trevium BIN --drup-check BIN [--seed S] [--runs N] [--jobs J] [--sanitized]
+               [--fixtures DIR] [--save DIR]
+       fuzz.py --trevium BIN --drup-check BIN --replay DIR
+"""
+
+import argparse
+import gzip
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+import options  # noqa: E402
+import shapes  # noqa: E402
+from cnf import brute_sat, cnf_text, parse_cnf  # noqa: E402
+from proof import check_proof  # noqa: E402
+
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
+PROOF_LINE = re.compile(r"^(d )?(-?[1-9][0-9]* )*0$")
+STATUS = {10: "s SATISFIABLE", 20: "s UNSATISFIABLE", 0: "s INDETERMINATE"}
+
+
+class Job:
+    """One formula and one way of running the program on it."""
+
+    def __init__(self, nvars, clauses, args, mode, input_form, expected=None, label=""):
+        self.nvars, self.clauses, self.args = nvars, clauses, list(args)
+        self.mode, self.input_form, self.expected, self.label = mode, input_form, expected, label
+
+    def describe(self):
+        return "%s mode=%s input=%s args=%s" % (self.label, self.mode, self.input_form, " ".join(self.args) or "-")
+
+
+class Fuzzer:
+    def __init__(self, args):
+        self.trevium = os.path.abspath(args.trevium)
+        self.drup_check = os.path.abspath(args.drup_check)
+        self.cadical = shutil.which("cadical")
+        self.timeout = args.timeout or (240 if args.sanitized else 60)
+        self.tmp = tempfile.mkdtemp(prefix="trevium-fuzz-")
+        self.counter = 0
+        self.lock = threading.Lock()
+        self.runs = 0
+        self.answers = {"SAT": 0, "UNSAT": 0, "other": 0}
+        self.options = options.discover(self.trevium)
+        self.extra = self.probe_configs()
+
+    def close(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def path(self, name):
+        with self.lock:
+            self.counter += 1
+            return os.path.join(self.tmp, "%d-%s" % (self.counter, name))
+
+    def probe_configs(self):
+        """The configurations the program accepts, when it has the option at all."""
+        if "config" not in self.options:
+            return {}
+        f = self.path("probe.cnf")
+        with open(f, "w") as out:
+            out.write("p cnf 1 1\n1 0\n")
+        names = [n for n in ("default", "best") if self.execute(["-verb=0", "-config=" + n, f])[0] == 10]
+        return {"config": names} if names else {}
+
+    def execute(self, argv, stdin_data=None):
+        env = dict(os.environ)
+        env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1")
+        env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
+        try:
+            p = subprocess.run([self.trevium] + argv, input=stdin_data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=self.timeout, env=env)
+        except subprocess.TimeoutExpired:
+            return None, "", ""
+        return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
+
+    # --------------------------------------------------------------------------------------------
+    # Oracles.
+
+    def oracle(self, nvars, clauses):
+        """True/False for SAT/UNSAT, None when no oracle answers in time."""
+        used = max([0] + [abs(l) for c in clauses for l in c])
+        if used <= 20:
+            return brute_sat(used, clauses)
+        if self.cadical is None:
+            return None
+        f = self.path("oracle.cnf")
+        with open(f, "w") as out:
+            out.write(cnf_text(nvars, clauses))
+        try:
+            p = subprocess.run([self.cadical, "-q", "-n", f], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=120)
+        except subprocess.TimeoutExpired:
+            return None
+        return {10: True, 20: False}.get(p.returncode)
+
+    # --------------------------------------------------------------------------------------------
+    # One run and its verdict.
+
+    def run(self, job):
+        """Problems found with this run: a list of (kind, detail), empty when every check holds."""
+        text = cnf_text(job.nvars, job.clauses, header=job.input_form != "no-header")
+        argv = list(job.args)
+        stdin_data = None
+        proof = res = simplified = None
+        if job.mode == "proof-file":
+            proof = self.path("p.drup")
+            argv += ["-certified", "-certified-output=" + proof]
+        elif job.mode == "proof-stdout":
+            argv += ["-certified"]
+        elif job.mode == "incremental":
+            argv += ["-incremental"]
+        elif job.mode == "dimacs":
+            simplified = self.path("simp.cnf")
+            argv += ["-dimacs=" + simplified]
+        if job.mode != "dimacs" and not any(a.startswith("-verb") for a in argv):
+            argv += ["-verb=0"]
+        f = self.path("f.cnf")
+        if job.input_form == "gzip":
+            f += ".gz"
+            with open(f, "wb") as out:
+                out.write(gzip.compress(text.encode()))
+        else:
+            with open(f, "w") as out:
+                out.write(text)
+        if job.input_form == "stdin":
+            stdin_data = text.encode()
+        else:
+            argv.append(f)
+            if job.mode in ("result-file", "incremental"):
+                res = self.path("res.txt")
+                argv.append(res)
+        if res is None and job.mode != "dimacs":
+            argv.insert(0, "-model")
+
+        with self.lock:
+            self.runs += 1
+        status, out, err = self.execute(argv, stdin_data)
+        if status is None:
+            return [("hang", "no answer within %d s" % self.timeout)]
+        problems = []
+        if SANITIZER_REPORT.search(err):
+            problems.append(("sanitizer", err[-2000:]))
+        if status < 0:
+            return problems + [("crash", "killed by signal %d\n%s" % (-status, err[-2000:]))]
+        if status not in (0, 10, 20):
+            return problems + [("exit", "exit status %d\n%s" % (status, err[-2000:]))]
+        lines = out.split("\n")
+        if not out.endswith("\n"):
+            problems.append(("output", "output does not end with a newline"))
+        slines = [l for l in lines if l.startswith("s ")]
+        if job.mode == "dimacs" and status != 20:
+            # Written when preprocessing leaves a formula; refuted by it, the run answers as usual.
+            if status != 0 or slines:
+                problems.append(("status", "dimacs mode: status %d, status lines %s" % (status, slines)))
+            return problems + self.judge_simplified(job, simplified)
+        if slines != [STATUS[status]]:
+            problems.append(("status", "exit status %d with status lines %s" % (status, slines)))
+            return problems
+        with self.lock:
+            self.answers["SAT" if status == 10 else "UNSAT" if status == 20 else "other"] += 1
+        if status == 0:
+            return problems + [("indeterminate", "no answer without a limit")]
+        if status == 10:
+            model = self.model(job, lines, res)
+            if isinstance(model, str):
+                return problems + [("model", model)]
+            true = set(model)
+            bad = [c for c in job.clauses if not any(l in true for l in c)]
+            if bad:
+                problems.append(("model", "falsifies %d clauses, first %s" % (len(bad), bad[0])))
+            if job.expected is False:
+                problems.append(("answer", "SAT for a formula unsatisfiable by construction"))
+            if proof is not None:
+                problems += self.judge_proof(job, f, proof, sat=True)
+            return problems
+        # UNSAT
+        if res is not None and open(res).read() != "UNSAT\n":
+            problems.append(("result", "result file is not UNSAT"))
+        known = job.expected if job.expected is not None else self.oracle(job.nvars, job.clauses)
+        if known is True:
+            problems.append(("answer", "UNSAT for a satisfiable formula"))
+        if proof is not None:
+            problems += self.judge_proof(job, f, proof)
+        elif job.mode == "proof-stdout":
+            p = self.path("stdout.drup")
+            with open(p, "w") as o:
+                o.write("".join(l + "\n" for l in lines if PROOF_LINE.match(l)))
+            problems += self.judge_proof(job, f, p)
+        return problems
+
+    def model(self, job, lines, res):
+        """The model's literals, or a text saying what is wrong with its form."""
+        if res is not None:
+            text = open(res).read()
+            if not text.startswith("SAT\n") or not text.endswith(" 0\n") or text.count("\n") != 2:
+                return "result file malformed: %r" % text[:200]
+            body = text[4:-1]
+        else:
+            vlines = [l for l in lines if l.startswith("v ")]
+            if len(vlines) != 1:
+                return "%d v lines" % len(vlines)
+            body = vlines[0][2:]
+        toks = body.split()
+        if not toks or toks[-1] != "0":
+            return "model not ended by 0"
+        try:
+            lits = [int(t) for t in toks[:-1]]
+        except ValueError:
+            return "model has a non-number"
+        vs = [abs(l) for l in lits]
+        if 0 in vs or len(set(vs)) != len(vs) or vs != sorted(vs):
+            return "model literals repeated, zero or out of order"
+        used = set(abs(l) for c in job.clauses for l in c)
+        if not used <= set(vs):
+            return "model misses variables %s" % sorted(used - set(vs))[:10]
+        return lits
+
+    def judge_proof(self, job, formula, proof, sat=False):
+        if job.input_form == "gzip":  # the checker reads plain text
+            plain = self.path("plain.cnf")
+            with open(plain, "w") as o:
+                o.write(cnf_text(job.nvars, job.clauses))
+            formula = plain
+        if job.input_form == "stdin":
+            formula = self.path("stdin.cnf")
+            with open(formula, "w") as o:
+                o.write(cnf_text(job.nvars, job.clauses))
+        ok, msg = check_proof(self.drup_check, formula, proof, sat=sat, timeout=self.timeout * 4)
+        return [] if ok else [("proof", msg[-1500:])]
+
+    def judge_simplified(self, job, simplified):
+        if simplified is None or not os.path.exists(simplified):
+            return [("dimacs", "no simplified formula written")]
+        try:
+            nvars, clauses = parse_cnf(open(simplified).read())
+        except ValueError as e:
+            return [("dimacs", "simplified formula unreadable: %s" % e)]
+        if any(abs(l) > nvars for c in clauses for l in c):
+            return [("dimacs", "simplified formula uses variables beyond its header")]
+        want = job.expected if job.expected is not None else self.oracle(job.nvars, job.clauses)
+        got = self.oracle(nvars, clauses)
+        if want is not None and got is not None and want != got:
+            return [("dimacs", "simplified formula is %s, the original %s" % ("SAT" if got else "UNSAT",
+                                                                               "SAT" if want else "UNSAT"))]
+        return []
+
+    # --------------------------------------------------------------------------------------------
+    # Random jobs.
+
+    def random_job(self, rng, index):
+        shape, nvars, clauses, expected = shapes.generate(rng)
+        mode = rng.choices(["model", "result-file", "proof-file", "proof-stdout", "incremental", "dimacs"],
+                           weights=[3, 1, 4, 1, 1, 1])[0]
+        input_form = rng.choices(["file", "no-header", "gzip", "stdin"], weights=[6, 1, 1, 1])[0]
+        if input_form == "stdin" and mode in ("result-file", "incremental"):
+            input_form = "file"
+        args = options.sample(rng, self.options, self.extra)
+        if "config" in self.extra and rng.random() < 0.6:
+            args.insert(0, "-config=" + rng.choice(self.extra["config"]))
+        if rng.random() < 0.05:
+            args.append("-verb=%d" % rng.choice((1, 2)))
+            args.append("-vv=%d" % rng.choice((1, 100)))
+        return Job(nvars, clauses, args, mode, input_form, expected, "run %d %s" % (index, shape))
+
+    # --------------------------------------------------------------------------------------------
+    # Shrinking.
+
+    def fails_alike(self, job, kinds):
+        found = self.run(job)
+        return any(k in kinds for k, _ in found)
+
+    def shrink(self, job, kinds, budget=400):
+        """Delta debugging of the clause list, then of the options, keeping one of the failure kinds."""
+        spent = [0]
+
+        def test(j):
+            if spent[0] >= budget:
+                return False
+            spent[0] += 1
+            if j.expected is not None:
+                j.expected = None  # a smaller formula may not keep the constructed answer
+            return self.fails_alike(j, kinds)
+
+        clauses = list(job.clauses)
+        n = 2
+        while len(clauses) >= 2 and spent[0] < budget:
+            chunk = max(1, len(clauses) // n)
+            reduced = False
+            for i in range(0, len(clauses), chunk):
+                rest = clauses[:i] + clauses[i + chunk:]
+                if test(Job(job.nvars, rest, job.args, job.mode, job.input_form, None, job.label)):
+                    clauses, n, reduced = rest, max(n - 1, 2), True
+                    break
+            if not reduced:
+                if chunk == 1:
+                    break
+                n = min(len(clauses), n * 2)
+        args = list(job.args)
+        for a in list(args):
+            trial = [x for x in args if x != a]
+            if test(Job(job.nvars, clauses, trial, job.mode, job.input_form, None, job.label)):
+                args = trial
+        # Literal-level: drop single literals from clauses.
+        for ci in range(len(clauses)):
+            for l in list(clauses[ci]):
+                if spent[0] >= budget:
+                    break
+                trial = clauses[:ci] + [[x for x in clauses[ci] if x != l]] + clauses[ci + 1:]
+                if test(Job(job.nvars, trial, args, job.mode, job.input_form, None, job.label)):
+                    clauses = trial
+        used = max([0] + [abs(l) for c in clauses for l in c])
+        if used < job.nvars and test(Job(used, clauses, args, job.mode, job.input_form, None, job.label)):
+            return Job(used, clauses, args, job.mode, job.input_form, None, job.label)
+        return Job(job.nvars, clauses, args, job.mode, job.input_form, None, job.label)
+
+
+def write_fixture(directory, name, job, kinds):
+    os.makedirs(directory, exist_ok=True)
+    path = os.path.join(directory, name + ".cnf")
+    with open(path, "w") as f:
+        f.write("c found: %s\n" % ", ".join(sorted(kinds)))
+        f.write("c mode: %s\n" % job.mode)
+        f.write("c input: %s\n" % job.input_form)
+        f.write("c args: %s\n" % " ".join(job.args))
+        f.write(cnf_text(job.nvars, job.clauses))
+    return path
+
+
+def read_fixture(path):
+    meta = {}
+    with open(path) as f:
+        text = f.read()
+    for line in text.split("\n"):
+        m = re.match(r"^c (mode|input|args): ?(.*)$", line)
+        if m:
+            meta[m.group(1)] = m.group(2)
+    nvars, clauses = parse_cnf(text)
+    return Job(nvars, clauses, meta.get("args", "").split(), meta.get("mode", "model"), meta.get("input", "file"),
+               None, os.path.basename(path))
+
+
+def campaign(fz, args):
+    rng = random.Random(args.seed)
+    jobs = [fz.random_job(random.Random(rng.getrandbits(64)), i) for i in range(args.runs)]
+    failures = []
+    start = time.time()
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for i, (job, problems) in enumerate(zip(jobs, pool.map(fz.run, jobs))):
+            if problems:
+                failures.append((job, problems))
+                print("FAIL %s\n  %s" % (job.describe(), "\n  ".join("%s: %s" % p for p in problems)), flush=True)
+            if args.progress and (i + 1) % args.progress == 0:
+                print("... %d runs, %d failures, %.0f s" % (fz.runs, len(failures), time.time() - start), flush=True)
+    summary = "%d program runs (%d SAT, %d UNSAT, %d other), %d failing, %.0f s" % (
+        len(jobs), fz.answers["SAT"], fz.answers["UNSAT"], fz.answers["other"], len(failures), time.time() - start)
+    shown = 0
+    for job, problems in failures:
+        if args.save is None or shown >= args.shrink_max:
+            break
+        shown += 1
+        kinds = set(k for k, _ in problems)
+        small = fz.shrink(job, kinds)
+        name = "seed%d-%s" % (args.seed, re.sub(r"[^A-Za-z0-9]+", "-", job.label).strip("-"))
+        path = write_fixture(args.save, name, small, kinds)
+        print("shrunk to %d clauses, %d options: %s" % (len(small.clauses), len(small.args), path), flush=True)
+    print(summary)
+    return 1 if failures else 0
+
+
+def replay(fz, directory):
+    paths = sorted(os.path.join(directory, p) for p in os.listdir(directory) if p.endswith(".cnf"))
+    failed = 0
+    for p in paths:
+        job = read_fixture(p)
+        problems = fz.run(job)
+        if problems:
+            failed += 1
+            print("FAIL %s\n  %s" % (job.describe(), "\n  ".join("%s: %s" % q for q in problems)))
+    print("%d fixtures replayed, %d failing" % (len(paths), failed))
+    return 1 if failed else 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--trevium", required=True)
+    ap.add_argument("--drup-check", required=True)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--runs", type=int, default=200)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--timeout", type=int, default=0, help="seconds per run (default 60, 240 sanitized)")
+    ap.add_argument("--sanitized", action="store_true", help="the binary runs under the sanitizers")
+    ap.add_argument("--save", help="shrink failures and write them as fixtures into this directory")
+    ap.add_argument("--shrink-max", type=int, default=5, help="failures to shrink at most")
+    ap.add_argument("--progress", type=int, default=0, help="print a line every N runs")
+    ap.add_argument("--replay", help="run the fixtures of this directory instead of random jobs")
+    args = ap.parse_args()
+    fz = Fuzzer(args)
+    try:
+        return replay(fz, args.replay) if args.replay else campaign(fz, args)
+    finally:
+        fz.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

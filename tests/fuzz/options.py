@@ -1,0 +1,120 @@
+"""The program's options as its verbose help lists them, and random combinations of them.
+
+Options are read from `trevium --help-verb`, so options added to the program are fuzzed without
+a change here. Values come from a table for the options whose useful range is known, and from the
+range the help prints for the others (its ends, the default and small values)."""
+
+import re
+import subprocess
+
+# Options the driver sets itself, or that end the run before solving.
+DRIVER_OWNED = {"verb", "vv", "model", "cpu-lim", "mem-lim", "dimacs", "certified", "certified-output", "help",
+                "help-verb", "incremental"}
+
+# Values that make a run meaningful on small formulas; the others come from the printed range.
+VALUES = {
+    "mdm": ["0", "1", "2", "5", "8"],
+    "mdm-freq": ["1", "2", "10", "100", "100000"],
+    "mdm-div": ["0", "1", "3"],
+    "mdm-inc": ["0", "1", "5"],
+    "phase-saving": ["0", "1", "2"],
+    "ccmin-mode": ["0", "1", "2"],
+    "rnd-freq": ["0", "0.01", "0.5", "1"],
+    "rnd-seed": ["1", "42", "91648253", "1e9"],
+    "var-decay": ["0.5", "0.8", "0.95", "0.999"],
+    "cla-decay": ["0.5", "0.999"],
+    "gc-frac": ["1e-9", "0.01", "0.2", "5"],
+    "incReduceDB": ["0", "1", "10", "300"],
+    "firstReduceDB": ["0", "1", "10", "100", "2000"],
+    "specialIncReduceDB": ["0", "1", "1000"],
+    "minLBDFrozenClause": ["0", "2", "30"],
+    "minSizeMinimizingClause": ["3", "30"],
+    "minLBDMinimizingClause": ["3", "6"],
+    "R": ["1.01", "1.4", "4.99"],
+    "K": ["0.01", "0.5", "0.8", "0.99"],
+    "szLBDQueue": ["10", "50", "1000"],
+    "szTrailQueue": ["10", "5000"],
+    "simp-gc-frac": ["1e-9", "0.01", "0.5", "10"],
+    "cl-lim": ["-1", "0", "3", "20"],
+    "sub-lim": ["-1", "0", "3", "1000"],
+    "grow": ["-5", "0", "1", "8"],
+}
+
+
+class Option:
+    def __init__(self, name, kind, lo=None, hi=None, default=None):
+        self.name, self.kind, self.lo, self.hi, self.default = name, kind, lo, hi, default
+
+    def sample(self, rng):
+        if self.kind == "bool":
+            return "-%s" % self.name if rng.random() < 0.5 else "-no-%s" % self.name
+        if self.name in VALUES:
+            return "-%s=%s" % (self.name, rng.choice(VALUES[self.name]))
+        if self.kind == "string":
+            return None  # no way to guess a meaningful value; the table above has the known ones
+        cands = [self.default] if self.default is not None else []
+        if self.kind == "int":
+            lo = self.lo if self.lo is not None else -10
+            hi = self.hi if self.hi is not None else 1000
+            cands += [lo, min(hi, lo + 1), min(hi, max(lo, 2)), min(hi, max(lo, 10)), min(hi, max(lo, 1000))]
+            return "-%s=%d" % (self.name, rng.choice(cands))
+        lo = self.lo if self.lo is not None else 0.0
+        hi = self.hi if self.hi is not None else 100.0
+        cands += [lo + (hi - lo) * f for f in (0.01, 0.5, 0.99)] if hi < 1e300 else [lo + 0.01, lo + 1, lo + 100]
+        return "-%s=%g" % (self.name, rng.choice(cands))
+
+
+def _num(text):
+    text = text.strip()
+    if text in ("imax", "inf"):
+        return None
+    if text in ("imin", "-inf"):
+        return None
+    try:
+        return int(text)
+    except ValueError:
+        return float(text)
+
+
+def discover(trevium):
+    """Options of the program, from its verbose help."""
+    p = subprocess.run([trevium, "--help-verb"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    text = p.stdout.decode(errors="replace")
+    found = {}
+    for line in text.split("\n"):
+        m = re.match(r"^  -([A-Za-z][\w-]*), -no-\1\s+\(default: (on|off)\)", line)
+        if m:
+            found[m.group(1)] = Option(m.group(1), "bool")
+            continue
+        m = re.match(r"^  -([A-Za-z][\w-]*)\s*= <(int32|int64|double)>\s*[\[(]\s*(\S+)\s*\.\.\s*(\S+)\s*[\])]"
+                     r"\s*\(default: ([^)]*)\)", line)
+        if m:
+            kind = "double" if m.group(2) == "double" else "int"
+            default = _num(m.group(5))
+            found[m.group(1)] = Option(m.group(1), kind, _num(m.group(3)), _num(m.group(4)), default)
+            continue
+        m = re.match(r"^  -([A-Za-z][\w-]*)\s*= <string>", line)
+        if m:
+            found[m.group(1)] = Option(m.group(1), "string")
+    return {k: v for k, v in found.items() if k not in DRIVER_OWNED}
+
+
+def sample(rng, options, extra_values):
+    """A random combination: sometimes none, sometimes one technique alone, sometimes many."""
+    names = sorted(options)
+    style = rng.random()
+    if style < 0.15:
+        chosen = []
+    elif style < 0.45:
+        chosen = [rng.choice(names)]
+    else:
+        chosen = rng.sample(names, min(len(names), rng.randint(2, 8)))
+    args = []
+    for name in chosen:
+        if name in extra_values:
+            args.append("-%s=%s" % (name, rng.choice(extra_values[name])))
+            continue
+        a = options[name].sample(rng)
+        if a is not None:
+            args.append(a)
+    return args
