@@ -15,7 +15,9 @@ usage: fuzz.py --trevium BIN --drup-check BIN [--seed S] [--runs N] [--jobs J] [
 """
 
 import argparse
+import bz2
 import gzip
+import lzma
 import os
 import random
 import re
@@ -62,8 +64,10 @@ class Fuzzer:
         self.lock = threading.Lock()
         self.runs = 0
         self.answers = {"SAT": 0, "UNSAT": 0, "other": 0}
-        self.options = options.discover(self.trevium)
+        self.all_options = options.discover(self.trevium)
+        self.options = options.fuzzable(self.all_options)
         self.extra = self.probe_configs()
+        self.accepts_dash = self.probe_dash()
 
     def close(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -82,6 +86,10 @@ class Fuzzer:
             out.write("p cnf 1 1\n1 0\n")
         names = [n for n in ("default", "best") if self.execute(["-verb=0", "-config=" + n, f])[0] == 10]
         return {"config": names} if names else {}
+
+    def probe_dash(self):
+        """Whether "-" as the input file names standard input."""
+        return self.execute(["-verb=0", "-"], b"p cnf 1 1\n1 0\n")[0] == 10
 
     def execute(self, argv, stdin_data=None):
         env = dict(os.environ)
@@ -123,9 +131,12 @@ class Fuzzer:
         argv = list(job.args)
         stdin_data = None
         proof = res = simplified = None
-        if job.mode == "proof-file":
-            proof = self.path("p.drup")
-            argv += ["-certified", "-certified-output=" + proof]
+        if job.mode.startswith("proof-file") or job.mode.startswith("proof-binary"):
+            # proof-file[-gz|-xz] writes text, proof-binary[-gz|-xz] the binary form.
+            ext = {"gz": ".gz", "xz": ".xz"}.get(job.mode.rsplit("-", 1)[-1], "")
+            proof = self.path("p.drup" + ext)
+            argv += ["-certified-binary" if job.mode.startswith("proof-binary") else "-certified",
+                     "-certified-output=" + proof]
         elif job.mode == "proof-stdout":
             argv += ["-certified"]
         elif job.mode == "incremental":
@@ -136,15 +147,19 @@ class Fuzzer:
         if job.mode != "dimacs" and not any(a.startswith("-verb") for a in argv):
             argv += ["-verb=0"]
         f = self.path("f.cnf")
-        if job.input_form == "gzip":
-            f += ".gz"
+        packers = {"gzip": (".gz", gzip.compress), "xz": (".xz", lzma.compress), "bzip2": (".bz2", bz2.compress)}
+        if job.input_form in packers:
+            ext, pack = packers[job.input_form]
+            f += ext
             with open(f, "wb") as out:
-                out.write(gzip.compress(text.encode()))
+                out.write(pack(text.encode()))
         else:
             with open(f, "w") as out:
                 out.write(text)
-        if job.input_form == "stdin":
+        if job.input_form in ("stdin", "dash"):
             stdin_data = text.encode()
+            if job.input_form == "dash":
+                argv.append("-")
         else:
             argv.append(f)
             if job.mode in ("result-file", "incremental"):
@@ -205,7 +220,8 @@ class Fuzzer:
         elif job.mode == "proof-stdout":
             p = self.path("stdout.drup")
             with open(p, "w") as o:
-                o.write("".join(l + "\n" for l in lines if PROOF_LINE.match(l)))
+                # The simplifier's verbose progress ends in a carriage return, not a newline.
+                o.write("".join(l + "\n" for l in re.split(r"[\r\n]", out) if PROOF_LINE.match(l)))
             problems += self.judge_proof(job, f, p)
         return problems
 
@@ -237,12 +253,7 @@ class Fuzzer:
         return lits
 
     def judge_proof(self, job, formula, proof, sat=False):
-        if job.input_form == "gzip":  # the checker reads plain text
-            plain = self.path("plain.cnf")
-            with open(plain, "w") as o:
-                o.write(cnf_text(job.nvars, job.clauses))
-            formula = plain
-        if job.input_form == "stdin":
+        if job.input_form != "file":  # the checker reads the plain formula with its header
             formula = self.path("stdin.cnf")
             with open(formula, "w") as o:
                 o.write(cnf_text(job.nvars, job.clauses))
@@ -270,10 +281,16 @@ class Fuzzer:
 
     def random_job(self, rng, index):
         shape, nvars, clauses, expected = shapes.generate(rng)
-        mode = rng.choices(["model", "result-file", "proof-file", "proof-stdout", "incremental", "dimacs"],
-                           weights=[3, 1, 4, 1, 1, 1])[0]
-        input_form = rng.choices(["file", "no-header", "gzip", "stdin"], weights=[6, 1, 1, 1])[0]
-        if input_form == "stdin" and mode in ("result-file", "incremental"):
+        modes = {"model": 3, "result-file": 1, "proof-file": 3, "proof-stdout": 1, "incremental": 1, "dimacs": 1}
+        if "certified-binary" in self.all_options:
+            modes.update({"proof-binary": 1, "proof-binary-gz": 0.3, "proof-binary-xz": 0.3, "proof-file-gz": 0.3,
+                          "proof-file-xz": 0.3})
+        mode = rng.choices(list(modes), weights=list(modes.values()))[0]
+        forms = {"file": 6, "no-header": 1, "gzip": 1, "xz": 0.3, "bzip2": 0.3, "stdin": 1}
+        if self.accepts_dash:
+            forms["dash"] = 0.5
+        input_form = rng.choices(list(forms), weights=list(forms.values()))[0]
+        if input_form in ("stdin", "dash") and mode in ("result-file", "incremental"):
             input_form = "file"
         args = options.sample(rng, self.options, self.extra)
         if "config" in self.extra and rng.random() < 0.6:

@@ -96,6 +96,10 @@ def discover(trevium):
         m = re.match(r"^  -([A-Za-z][\w-]*)\s*= <string>", line)
         if m:
             found[m.group(1)] = Option(m.group(1), "string")
+    return found
+
+
+def fuzzable(found):
     return {k: v for k, v in found.items() if k not in DRIVER_OWNED}
 
 
