@@ -77,6 +77,9 @@ public:
     // Multiple decision making.
     void mdm_alloc(const int& vars);
 
+    // Up to 'count' variables to split the formula on, by a lookahead at the top level.
+    void pickSplitVariables(int count, vec<Var>& picked);
+
     // Proof output (DRUP).
     void openProof(const char* path);
     void closeProof();

@@ -14,14 +14,25 @@ namespace Trevium {
 
 static const char* const version = "3.0";
 
+static bool isOption(const char* arg, const char* name_eq)
+{
+    if (strncmp(arg, "--", 2) == 0) arg++;
+    return arg[0] == '-' && strncmp(arg + 1, name_eq, strlen(name_eq)) == 0;
+}
+
 EarlyFlags scanEarlyFlags(int argc, char** argv)
 {
     EarlyFlags flags;
+    bool       cubes_to_stdout = false, cube_output = false;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-q") == 0) flags.quiet = true;
         if (strcmp(argv[i], "-no-q") == 0) flags.quiet = false;
         if (strcmp(argv[i], "--version") == 0) flags.version = true;
+        if (isOption(argv[i], "cube-depth=")) cubes_to_stdout = strcmp(strchr(argv[i], '=') + 1, "0") != 0;
+        if (isOption(argv[i], "cube-output=")) cube_output = true;
     }
+    // A cube file written to standard output must hold nothing else.
+    if (cubes_to_stdout && !cube_output) flags.quiet = true;
     return flags;
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/Dimacs.h"
 #include "simp/CommandLine.h"
+#include "simp/Cubes.h"
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
 #include "utils/Error.h"
@@ -350,14 +351,11 @@ gzFile openInput(int argc, char** argv)
 }
 
 // Reads the whole input and closes it, also when the reader reports an error.
-void readInput(gzFile in, SimpSolver& S)
+void readInput(gzFile in, SimpSolver& S, CubeInput& input)
 {
     try {
         InputStream stream(in);
-        if (stream.kind() == InputStream::Gzip)
-            parse_DIMACS(in, S, stderr);
-        else
-            parse_DIMACS(stream.source(), S, stderr);
+        readFormulaOrCubes(in, stream, S, input);
     } catch (...) {
         gzclose(in);
         throw;
@@ -419,9 +417,10 @@ int main(int argc, char** argv)
         IntOption    mem_lim("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX, IntRange(0, INT32_MAX));
 
         BoolOption   quiet_opt("MAIN", "q", "Print nothing but the status line and the model.", false);
+        CubeOptions  cube_opts;
 
         parseOptions(argc, argv, true);
-        if (!checkPositionalArguments(argc, argv)) exit(1);
+        if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
 
         SimpSolver     S;
         DefaultSignals default_signals;
@@ -462,7 +461,9 @@ int main(int argc, char** argv)
 
         // An interrupt while reading writes past the stream buffer: nothing may wait in it.
         fflush(stdout);
-        readInput(in, S);
+        CubeInput cube_input;
+        cube_input.record = cube_opts.depth > 0;
+        readInput(in, S, cube_input);
 
         if (S.verbosity > 0) {
             printf("c |  Number of variables:  %12d                                                                   |\n", S.nVars());
@@ -480,6 +481,9 @@ int main(int argc, char** argv)
         signal(SIGXCPU, SIGINT_interrupt);
         S.parsing = 0;
 
+        if (!prepareCubes(S, cube_input, cube_opts)) exit(1);
+        if (cube_opts.depth > 0) exit(writeCubeFile(S, cube_input, cube_opts) ? runStatus(S, 0) : 1);
+
         S.eliminate(true);
         double simplified_time = cpuTime();
         if (S.verbosity > 0) {
@@ -488,6 +492,7 @@ int main(int argc, char** argv)
         }
 
         if (!S.okay()) {
+            if (cube_input.is_cube_file) reportCubesRefuted(S, cube_input, cube_opts);
             if (S.certifiedUNSAT) {
                 S.proofEmpty();
                 S.closeProof();
@@ -518,7 +523,7 @@ int main(int argc, char** argv)
         }
 
         vec<Lit> none;
-        lbool    ret = S.solveLimited(none, true, false);
+        lbool    ret = cube_input.is_cube_file ? solveCubes(S, cube_input, cube_opts) : S.solveLimited(none, true, false);
         if (S.verbosity > 0) {
             printStats(S);
             printf("\n");

@@ -467,8 +467,12 @@ def expected_help(program, verbose):
             [("vv", "int", 10000, (1, imax), "Verbosity every vv conflicts"),
              ("verb", "int", 1, (0, 2), "Verbosity level (0=silent, 1=some, 2=more)."),
              ("cpu-lim", "int", imax, (0, imax), "Limit on CPU time allowed in seconds.\n"),
-             ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n")],
-            [("dimacs", "string", "If given, stop after preprocessing and write the result to this file.")],
+             ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n"),
+             ("cube-depth", "int", 0, (0, 24),
+              "Write the formula and 2^D cubes over D lookahead variables instead of solving (0: off).")],
+            [("dimacs", "string", "If given, stop after preprocessing and write the result to this file."),
+             ("cube-range", "string", "Solve only the cubes A to B (counted from 1) of a cube file: A:B, A: or A."),
+             ("cube-output", "string", "The file -cube-depth writes (.gz and .xz compressed); standard output without it.")],
         ]),
         ("SIMP", [
             [("asymm", "bool", False, "Shrink clauses by asymmetric branching."),
@@ -486,11 +490,11 @@ def expected_help(program, verbose):
 
     # The listing sorts by category and type only, and its sort is unstable: within a type group the
     # order is the one the sort leaves, which shifts whenever an option is added.
-    listed = ("mcv rnd-init incremental rnd-seed rnd-freq cla-decay var-decay gc-frac mdm-freq phase-saving ccmin-mode "
-              "mdm-div mdm-inc mdm certified-binary certified certified-output minLBDMinimizingClause "
-              "minSizeMinimizingClause minLBDFrozenClause specialIncReduceDB incReduceDB firstReduceDB R K szTrailQueue "
-              "szLBDQueue pre model q vv verb cpu-lim mem-lim dimacs asymm rcheck elim simp-gc-frac cl-lim sub-lim "
-              "grow").split()
+    listed = ("mcv rnd-init incremental gc-frac rnd-seed rnd-freq cla-decay var-decay phase-saving ccmin-mode mdm "
+              "mdm-freq mdm-inc mdm-div certified-binary certified certified-output minLBDMinimizingClause "
+              "minSizeMinimizingClause firstReduceDB minLBDFrozenClause incReduceDB specialIncReduceDB K R szTrailQueue "
+              "szLBDQueue q model pre verb vv cpu-lim mem-lim cube-depth cube-range dimacs cube-output elim asymm rcheck "
+              "simp-gc-frac grow cl-lim sub-lim").split()
     groups = [(category, [sorted(opts, key=lambda o: listed.index(o[0])) for opts in types]) for category, types in groups]
 
     def line(opt):
@@ -641,6 +645,144 @@ def group_everyday(s):
     s.check(r.status == 1 and r.err == "ERROR! Unexpected argument \"extra.txt\": give at most an input file and a result file.\n"
             and r.lines == BANNER + [""] and not os.path.exists(res) and not os.path.exists(proof),
             "everyday/third file name: status 1, nothing created", r)
+
+
+def parse_icnf(text):
+    """(clauses, cubes) of a cube file."""
+    clauses, cubes, cur = [], [], []
+    for line in text.split("\n"):
+        t = line.split()
+        if not t or t[0] in ("c", "p"):
+            continue
+        target = cubes if t[0] == "a" else clauses
+        for tok in (t[1:] if t[0] == "a" else t):
+            if int(tok) == 0:
+                target.append(cur)
+                cur = []
+            else:
+                cur.append(int(tok))
+    return clauses, cubes
+
+
+def cube_answers(r):
+    return [(int(m.group(1)), m.group(2)) for m in
+            (re.fullmatch(r"c cube (\d+): (SATISFIABLE|UNSATISFIABLE|INDETERMINATE)", l) for l in r.lines) if m]
+
+
+def group_cubes(s):
+    """Cube files made by -cube-depth, solved cube by cube, answer as the whole formula does."""
+    rng = random.Random(31)
+    formulas = [("simple", *parse_cnf(open(s.example("simple-sat.cnf")).read())),
+                ("pigeonhole 4", *pigeonhole(4)),
+                ("uf100", *parse_cnf(gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()).decode())),
+                ("r200 unsat", *random_3sat(5, 200, 5.0)),
+                ("refuted while reading", 2, [[1], [-1, 2], [-2]])]
+    for i in range(12):
+        nv = rng.randint(3, 12)
+        formulas.append(("random%d" % i, nv, random_formula(rng, nv, rng.randint(nv, 5 * nv))))
+    for name, nv, clauses in formulas:
+        f = s.write("f.cnf", cnf_text(nv, clauses))
+        whole = s.run(["-verb=0", f]).status
+        if nv <= 16:
+            s.check(whole == (10 if brute_sat(nv, clauses) else 20), "cubes/%s: whole formula answer" % name)
+        for depth in (1, 3, 5):
+            icnf = s.path("f.icnf")
+            r = s.run(["-cube-depth=%d" % depth, "-cube-output=" + icnf, f])
+            text = read_text(icnf) or ""
+            got_clauses, cubes = parse_icnf(text)
+            vars_ = sorted({abs(l) for c in cubes for l in c})
+            ok = (r.status == 0 and text.startswith("p inccnf\n") and got_clauses == clauses
+                  and len(cubes) == 2 ** len(vars_) and len(vars_) <= depth
+                  and sorted(tuple(sorted(c)) for c in cubes) == sorted(
+                      tuple(sorted(v * sg for v, sg in zip(vars_, signs)))
+                      for signs in itertools.product([1, -1], repeat=len(vars_))))
+            s.check(ok, "cubes/%s depth %d: the formula as read and every sign combination" % (name, depth), text[-300:])
+            if name != "refuted while reading" and nv >= 8:
+                s.check(len(vars_) == depth, "cubes/%s depth %d: as many split variables as asked" % (name, depth), text[-300:])
+            r = s.run(["-verb=0", "-model", icnf])
+            answers = cube_answers(r)
+            s.check(r.status == whole and [n for n, _ in answers] == list(range(1, len(answers) + 1)),
+                    "cubes/%s depth %d: same answer as the whole formula, a line per cube" % (name, depth), r)
+            if r.status == 10:
+                first = next(n for n, a in answers if a == "SATISFIABLE")
+                lits = model_of(r)
+                s.check(lits is not None and satisfies(lits, clauses) and satisfies(lits, [[l] for l in cubes[first - 1]])
+                        and "c first satisfiable cube: %d" % first in r.lines,
+                        "cubes/%s depth %d: the first satisfiable cube's model" % (name, depth), r)
+            elif r.status == 20 and name != "refuted while reading":
+                s.check(len(answers) == len(cubes) and all(a == "UNSATISFIABLE" for _, a in answers),
+                        "cubes/%s depth %d: every cube unsatisfiable" % (name, depth), r)
+            # Split into two ranges, the answers combine to the whole formula's.
+            half = max(1, len(cubes) // 2)
+            parts = [s.run(["-q", "-cube-range=1:%d" % half, icnf]).status, s.run(["-q", "-cube-range=%d:" % (half + 1), icnf]).status]
+            combined = 10 if 10 in parts else 20 if all(p == 20 for p in parts[: 1 if half >= len(cubes) else 2]) else 0
+            s.check(combined == whole, "cubes/%s depth %d: two ranges combine to the answer" % (name, depth), parts)
+
+    # Written to standard output (and nothing else there), compressed, and read back from a pipe.
+    php = s.example("php-4-3.cnf")
+    r = s.run(["-cube-depth=2", php])
+    s.check(r.status == 0 and r.out.startswith("p inccnf\n") and len(parse_icnf(r.out)[1]) == 4,
+            "cubes/standard output: the cube file alone", r)
+    r2 = s.run(["-verb=0", "-"], stdin_data=r.out.encode())
+    s.check(r2.status == 20 and len(cube_answers(r2)) == 4, "cubes/standard output: read back from standard input", r2)
+    for ext, decode in ((".gz", gzip.decompress), (".xz", lzma.decompress)):
+        out = s.path("c.icnf" + ext)
+        r = s.run(["-cube-depth=2", "-cube-output=" + out, php])
+        data = decode(open(out, "rb").read()).decode() if os.path.exists(out) else ""
+        r2 = s.run(["-verb=0", out])
+        s.check(r.status == 0 and data.startswith("p inccnf\n") and r2.status == 20, "cubes/compressed %s" % ext, r2)
+
+    # Cube files from elsewhere: comments, an empty cube, a cube over a new variable, no cubes.
+    outside = [
+        ("comments and an empty cube", "c made by hand\np inccnf\nc clauses\n1 2 0\n-1 2 0\nc cubes\na -2 0\na 0\n",
+         10, [(1, "UNSATISFIABLE"), (2, "SATISFIABLE")]),
+        ("cube over a variable of its own", "p inccnf\n1 0\na 1 5 0\na -1 0\n", 10, [(1, "SATISFIABLE"), (2, "UNSATISFIABLE")]),
+        ("no cubes, satisfiable", "p inccnf\n1 2 0\n", 10, [(1, "SATISFIABLE")]),
+        ("no cubes, unsatisfiable", "p inccnf\n1 0\n-1 2 0\n-2 0\n", 20, [(1, "UNSATISFIABLE")]),
+        ("all unsatisfiable", "p inccnf\n1 2 0\n-1 2 0\na -2 0\na -2 1 0\n", 20, [(1, "UNSATISFIABLE"), (2, "UNSATISFIABLE")]),
+    ]
+    for name, text, status, answers in outside:
+        r = s.run(["-verb=0", s.write("o.icnf", text)])
+        s.check(r.status == status and cube_answers(r) == answers, "cubes/outside %s" % name, r)
+
+    f = s.write("r.icnf", "p inccnf\n1 2 0\na -1 0\na -2 0\na -1 -2 0\n")
+    for args, status, out, answers in [
+            (["-q", "-model"], 10, ["s SATISFIABLE", "v -1 2 0", ""], []),
+            (["-cube-range=3:3"], 20, None, [(3, "UNSATISFIABLE")]),
+            (["-cube-range=3"], 20, None, [(3, "UNSATISFIABLE")]),
+            (["-cube-range=2:"], 10, None, [(2, "SATISFIABLE"), (3, "UNSATISFIABLE")]),
+            (["-cube-range=9:12"], 0, None, [])]:
+        r = s.run(["-verb=0"] + args + [f])
+        s.check(r.status == status and (out is None or r.out.split("\n") == out) and cube_answers(r) == answers,
+                "cubes/range and -q %s" % " ".join(args), r)
+    res = s.path("res.txt")
+    r = s.run(["-verb=0", "-cube-range=2:2", f, res])
+    s.check(r.status == 10 and (read_text(res) or "").startswith("SAT\n1 -2") , "cubes/result file: the cube's model", r)
+
+    # What cannot run is refused before any cube is solved.
+    refusals = [
+        (["-cube-range=0:2"], f, 1, "ERROR! value <0:2> is not a cube range (A:B, A: or A, from 1) for option \"cube-range\".\n"),
+        (["-cube-range=2:1"], f, 1, "ERROR! value <2:1> is not a cube range (A:B, A: or A, from 1) for option \"cube-range\".\n"),
+        (["-cube-range=1-2"], f, 1, "ERROR! value <1-2> is not a cube range (A:B, A: or A, from 1) for option \"cube-range\".\n"),
+        (["-cube-range=1:2"], php, 1, "ERROR! -cube-range applies to cube files (\"p inccnf\") only.\n"),
+        (["-cube-depth=2", "-cube-output=" + s.path("x")], f, 1,
+         "ERROR! -cube-depth makes cubes of a CNF formula; the input is a cube file already.\n"),
+        (["-certified", "-certified-output=" + s.path("p.drup")], f, 1,
+         "ERROR! Proofs are not written for cube files: solve each cube as a formula of its own to certify it.\n"),
+        (["-cube-depth=25"], php, 1, "ERROR! value <25> is too large for option \"cube-depth\".\n"),
+        ([], s.write("late.icnf", "p inccnf\n1 0\na 1 0\n2 0\n"), 3, "PARSE ERROR! A clause after the first cube (line 4)\n"),
+        ([], s.write("twice.icnf", "p inccnf\n1 0\np inccnf\n"), 3, "PARSE ERROR! A second problem line in a cube file (line 3)\n"),
+        ([], s.write("bad.icnf", "p inccnf\n1 0\na 1 x 0\n"), 3, "PARSE ERROR! Unexpected char: x (line 3)\n"),
+        ([], s.write("open.icnf", "p inccnf\n1 0\na 1"), 3, "PARSE ERROR! Unexpected char: end of input inside a clause (line 3)\n"),
+    ]
+    for args, inp, status, msg in refusals:
+        r = s.run(args + [inp])
+        s.check(r.status == status and r.err == msg and cube_answers(r) == [] and r.status_lines() == [],
+                "cubes/refused %s" % " ".join(args + [os.path.basename(inp)]), r)
+    r = s.run(["-cube-depth=2", "-cube-output=" + os.path.join(s.tmp, "no-dir", "c.icnf"), php])
+    s.check(r.status == 1 and r.err.startswith("ERROR! Could not open cube file: "), "cubes/unopenable cube file", r)
+    r = s.run(["-cube-depth=2", "-cube-output=/dev/full", php])
+    s.check(r.status == 1 and r.err == "ERROR! Could not write cube file: /dev/full\n", "cubes/cube file not written", r)
 
 
 def group_dimacs(s):
@@ -909,6 +1051,7 @@ GROUPS = {
     "input": group_input,
     "options": group_options,
     "everyday": group_everyday,
+    "cubes": group_cubes,
     "dimacs": group_dimacs,
     "limits": group_limits,
     "signals": group_signals,
