@@ -9,7 +9,7 @@ import subprocess
 
 # Options the driver sets itself, or that end the run before solving.
 DRIVER_OWNED = {"verb", "vv", "model", "cpu-lim", "mem-lim", "dimacs", "certified", "certified-output", "help",
-                "help-verb", "incremental", "certified-binary", "q"}
+                "help-verb", "incremental", "certified-binary", "q", "cube-depth", "cube-range", "cube-output"}
 
 # Values that make a run meaningful on small formulas; the others come from the printed range.
 VALUES = {
