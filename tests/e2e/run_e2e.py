@@ -785,6 +785,35 @@ def group_cubes(s):
     s.check(r.status == 1 and r.err == "ERROR! Could not write cube file: /dev/full\n", "cubes/cube file not written", r)
 
 
+def group_conquer(s):
+    """bench/cube-and-conquer.sh through GNU parallel gives the whole formula's answer."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench", "cube-and-conquer.sh")
+    if not s.check(subprocess.run(["sh", "-c", "command -v parallel"], stdout=subprocess.PIPE).returncode == 0,
+                   "conquer: GNU parallel is installed (Debian package parallel)"):
+        return
+    uf = s.write("uf100.cnf", gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()))
+    cases = [
+        ("satisfiable", uf, ["--depth", "4"], 10),
+        ("satisfiable in 3 ranges", uf, ["--depth", "4", "--ranges", "3", "--jobs", "2"], 10),
+        ("unsatisfiable", s.example("php-4-3.cnf"), ["--depth", "3"], 20),
+        ("unsatisfiable 200 variables", s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0))), ["--depth", "2"], 20),
+        ("refuted while reading", s.write("units.cnf", "1 0\n-1 0\n"), ["--depth", "3"], 20),
+        ("options for every run", s.example("php-4-3.cnf"), ["--depth", "2", "--ranges", "2"], 20),
+    ]
+    for name, f, args, status in cases:
+        extra = ["-no-pre"] if name == "options for every run" else []
+        p = subprocess.run(["bash", script, "--trevium", s.trevium] + args + [f] + extra, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+        r = Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+        line = {10: "s SATISFIABLE", 20: "s UNSATISFIABLE"}[status]
+        s.check(r.status == status and r.status_lines() == [line], "conquer/%s: one combined answer" % name, r)
+        if status == 10:
+            nv, clauses = parse_cnf(open(f).read())
+            lits = model_of(r)
+            s.check(lits is not None and complete_model(lits, nv) and satisfies(lits, clauses),
+                    "conquer/%s: the model satisfies the formula" % name, r)
+
+
 def group_dimacs(s):
     """-dimacs writes an equisatisfiable formula and follows the run's status rules."""
     rng = random.Random(11)
@@ -1052,6 +1081,7 @@ GROUPS = {
     "options": group_options,
     "everyday": group_everyday,
     "cubes": group_cubes,
+    "conquer": group_conquer,
     "dimacs": group_dimacs,
     "limits": group_limits,
     "signals": group_signals,
