@@ -1147,6 +1147,27 @@ TEST(SimpSoundness, AsymmSkipsAClauseTrueBeyondItsWatches) {
     EXPECT_TRUE(S.eliminate(true));
 }
 
+// A call refuted before its search names no failed assumption, whatever an earlier call left.
+TEST(SimpSoundness, RefutationWithoutSearchLeavesNoFailedAssumptions) {
+    const std::vector<std::vector<int>> refutations = {{}, {-1}};
+    for (int incremental = 0; incremental <= 1; incremental++)
+        for (const auto& refute : refutations) {
+            Probe S;
+            if (incremental) S.setIncrementalMode();
+            S.add({1});
+            S.add({2, 3});
+            vec<Lit> as;
+            as.push(lit(-1));
+            ASSERT_EQ(S.solveLimited(as), l_False);
+            ASSERT_EQ(S.conflict.size(), 1);
+            S.add(refute);
+            vec<Lit> none;
+            EXPECT_EQ(S.solveLimited(none), l_False);
+            EXPECT_EQ(S.conflict.size(), 0) << "incremental " << incremental << " refuted by " << refute.size()
+                                            << " literals";
+        }
+}
+
 class SimpProof : public testing::Test {
 protected:
     proc::TempDir tmp;
