@@ -45,9 +45,17 @@ STATUS = {10: "s SATISFIABLE", 20: "s UNSATISFIABLE", 0: "s INDETERMINATE"}
 class Job:
     """One formula and one way of running the program on it."""
 
-    def __init__(self, nvars, clauses, args, mode, input_form, expected=None, label=""):
+    def __init__(self, nvars, clauses, args, mode, input_form, expected=None, label="", cubes=None):
         self.nvars, self.clauses, self.args = nvars, clauses, list(args)
         self.mode, self.input_form, self.expected, self.label = mode, input_form, expected, label
+        self.cubes = cubes  # the "a" lines of a cube file, in cubes mode
+
+    def but(self, **changes):
+        """A copy with some fields changed and no answer known by construction."""
+        j = Job(self.nvars, self.clauses, self.args, self.mode, self.input_form, None, self.label, self.cubes)
+        for k, v in changes.items():
+            setattr(j, k, v)
+        return j
 
     def describe(self):
         return "%s mode=%s input=%s args=%s" % (self.label, self.mode, self.input_form, " ".join(self.args) or "-")
@@ -128,6 +136,8 @@ class Fuzzer:
     def run(self, job):
         """Problems found with this run: a list of (kind, detail), empty when every check holds."""
         text = cnf_text(job.nvars, job.clauses, header=job.input_form != "no-header")
+        if job.cubes is not None:
+            text = "p inccnf\n" + cnf_text(job.nvars, job.clauses, header=False) + cube_lines(job.cubes)
         argv = list(job.args)
         stdin_data = None
         proof = res = simplified = None
@@ -144,7 +154,10 @@ class Fuzzer:
         elif job.mode == "dimacs":
             simplified = self.path("simp.cnf")
             argv += ["-dimacs=" + simplified]
-        if job.mode != "dimacs" and not any(a.startswith("-verb") for a in argv):
+        elif job.mode == "cube-make":
+            simplified = self.path("cubes.icnf")
+            argv += ["-cube-output=" + simplified]
+        if job.mode not in ("dimacs", "cube-make") and not any(a.startswith("-verb") for a in argv):
             argv += ["-verb=0"]
         f = self.path("f.cnf")
         packers = {"gzip": (".gz", gzip.compress), "xz": (".xz", lzma.compress), "bzip2": (".bz2", bz2.compress)}
@@ -165,7 +178,7 @@ class Fuzzer:
             if job.mode in ("result-file", "incremental"):
                 res = self.path("res.txt")
                 argv.append(res)
-        if res is None and job.mode != "dimacs":
+        if res is None and job.mode not in ("dimacs", "cube-make"):
             argv.insert(0, "-model")
 
         with self.lock:
@@ -184,6 +197,11 @@ class Fuzzer:
         if not out.endswith("\n"):
             problems.append(("output", "output does not end with a newline"))
         slines = [l for l in lines if l.startswith("s ")]
+        if job.mode == "cube-make":
+            if status != 0 or slines:
+                problems.append(("status", "cube making: status %d, status lines %s" % (status, slines)))
+                return problems
+            return problems + self.judge_cube_file(job, simplified)
         if job.mode == "dimacs" and status != 20:
             # Written when preprocessing leaves a formula; refuted by it, the run answers as usual.
             if status != 0 or slines:
@@ -194,6 +212,8 @@ class Fuzzer:
             return problems
         with self.lock:
             self.answers["SAT" if status == 10 else "UNSAT" if status == 20 else "other"] += 1
+        if job.cubes is not None:
+            return problems + self.judge_cubes(job, status, lines, res)
         if status == 0:
             return problems + [("indeterminate", "no answer without a limit")]
         if status == 10:
@@ -260,6 +280,97 @@ class Fuzzer:
         ok, msg = check_proof(self.drup_check, formula, proof, sat=sat, timeout=self.timeout * 4)
         return [] if ok else [("proof", msg[-1500:])]
 
+    def cube_range(self, job):
+        """The cubes the run solves: indices from 1, from the -cube-range argument or all."""
+        last = len(job.cubes)
+        for a in job.args:
+            if a.startswith("-cube-range="):
+                lo, colon, hi = a.split("=", 1)[1].partition(":")
+                lo = int(lo)
+                hi = (int(hi) if hi else last) if colon else lo
+                return list(range(lo, min(hi, last) + 1))
+        return list(range(1, last + 1))
+
+    def judge_cubes(self, job, status, lines, res):
+        """Each cube's line against the oracle under the cube, and the answer against them all."""
+        problems = []
+        if not job.cubes:  # a cube file without cubes is solved as the one empty cube
+            job = job.but(cubes=[[]], expected=job.expected)
+        wanted = self.cube_range(job)
+        verdicts, models = {}, {}
+        for l in lines:
+            m = re.match(r"^c cube (\d+): (SATISFIABLE|UNSATISFIABLE|INDETERMINATE)$", l)
+            if m:
+                verdicts[int(m.group(1))] = m.group(2)
+            m = re.match(r"^c cube (\d+) model: (.*) 0$", l)
+            if m:
+                models[int(m.group(1))] = [int(t) for t in m.group(2).split()]
+        first_sat = None
+        for n in wanted:
+            v = verdicts.get(n)
+            if v is None:
+                if first_sat is None:  # after the first satisfiable cube the run may stop
+                    problems.append(("cubes", "no line for cube %d" % n))
+                continue
+            cube = job.cubes[n - 1]
+            if v == "INDETERMINATE":
+                problems.append(("cubes", "cube %d indeterminate without a limit" % n))
+                continue
+            known = self.oracle(job.nvars, job.clauses + [[l] for l in cube])
+            if known is not None and known != (v == "SATISFIABLE"):
+                problems.append(("answer", "cube %d %s, the oracle says %s" % (n, v, "SAT" if known else "UNSAT")))
+            if v == "SATISFIABLE":
+                first_sat = n if first_sat is None else first_sat
+                true = set(models.get(n, []))
+                if n in models and (not all(any(x in true for x in c) for c in job.clauses) or
+                                    not all(x in true for x in cube)):
+                    problems.append(("model", "cube %d model falsifies the formula or the cube" % n))
+        extra = sorted(set(verdicts) - set(wanted))
+        if extra:
+            problems.append(("cubes", "lines for cubes outside the range: %s" % extra[:5]))
+        if not wanted:
+            return problems
+        if status == 10:
+            if first_sat is None:
+                problems.append(("status", "SATISFIABLE without a satisfiable cube"))
+            model = self.model(job, lines, res)
+            if isinstance(model, str):
+                return problems + [("model", model)]
+            true = set(model)
+            if not all(any(x in true for x in c) for c in job.clauses):
+                problems.append(("model", "the answer's model falsifies the formula"))
+            if first_sat is not None and not all(x in true for x in job.cubes[first_sat - 1]):
+                problems.append(("model", "the answer's model is not that of the first satisfiable cube"))
+        elif status == 20:
+            if first_sat is not None or any(verdicts.get(n) != "UNSATISFIABLE" for n in wanted):
+                problems.append(("status", "UNSATISFIABLE while not every cube is"))
+        else:
+            problems.append(("indeterminate", "no answer for the cubes without a limit"))
+        return problems
+
+    def judge_cube_file(self, job, path):
+        """A written cube file: the formula, and cubes that split it without losing a model."""
+        if path is None or not os.path.exists(path):
+            return [("cube-make", "no cube file written")]
+        text = open(path).read()
+        if not text.startswith("p inccnf\n"):
+            return [("cube-make", "the cube file does not start with p inccnf")]
+        body = [l for l in text.split("\n")[1:] if l and not l.startswith("c")]
+        cubes = [[int(t) for t in l.split()[1:-1]] for l in body if l.startswith("a ")]
+        _, clauses = parse_cnf("\n".join(l for l in body if not l.startswith("a ")))
+        depth = int([a for a in job.args if a.startswith("-cube-depth=")][0].split("=")[1])
+        # Fewer split variables than asked for are fine when fewer are left to split on.
+        if len(cubes) not in [1 << k for k in range(depth + 1)] or len(set(map(tuple, cubes))) != len(cubes):
+            return [("cube-make", "%d cubes for depth %d, or repeated ones" % (len(cubes), depth))]
+        if sorted(map(sorted, clauses)) != sorted(map(sorted, job.clauses)):
+            return [("cube-make", "the cube file's formula differs from the input")]
+        want = job.expected if job.expected is not None else self.oracle(job.nvars, job.clauses)
+        got = [self.oracle(job.nvars, job.clauses + [[l] for l in c]) for c in cubes]
+        if want is not None and None not in got and want != any(got):
+            return [("cube-make", "the cubes are %s, the formula %s" % ("SAT" if any(got) else "UNSAT",
+                                                                        "SAT" if want else "UNSAT"))]
+        return []
+
     def judge_simplified(self, job, simplified):
         if simplified is None or not os.path.exists(simplified):
             return [("dimacs", "no simplified formula written")]
@@ -285,6 +396,8 @@ class Fuzzer:
         if "certified-binary" in self.all_options:
             modes.update({"proof-binary": 1, "proof-binary-gz": 0.3, "proof-binary-xz": 0.3, "proof-file-gz": 0.3,
                           "proof-file-xz": 0.3})
+        if "cube-range" in self.all_options:
+            modes.update({"cubes": 1.5, "cube-make": 0.5})
         mode = rng.choices(list(modes), weights=list(modes.values()))[0]
         forms = {"file": 6, "no-header": 1, "gzip": 1, "xz": 0.3, "bzip2": 0.3, "stdin": 1}
         if self.accepts_dash:
@@ -298,7 +411,19 @@ class Fuzzer:
         if rng.random() < 0.05:
             args.append("-verb=%d" % rng.choice((1, 2)))
             args.append("-vv=%d" % rng.choice((1, 100)))
-        return Job(nvars, clauses, args, mode, input_form, expected, "run %d %s" % (index, shape))
+        cubes = None
+        if mode == "cubes":
+            if input_form == "no-header":
+                input_form = "file"
+            cubes = [[shapes.lit(rng, max(nvars, 1)) for _ in range(rng.randint(0, 4))] for _ in range(rng.randint(0, 6))]
+            if cubes and rng.random() < 0.3:
+                lo = rng.randint(1, len(cubes))
+                hi = rng.randint(lo, len(cubes))
+                args.append("-cube-range=" + rng.choice(["%d:%d" % (lo, hi), "%d:" % lo, "%d" % lo]))
+            mode = rng.choice(["model", "result-file"])
+        elif mode == "cube-make":
+            args.append("-cube-depth=%d" % rng.randint(1, 4))
+        return Job(nvars, clauses, args, mode, input_form, expected, "run %d %s" % (index, shape), cubes)
 
     # --------------------------------------------------------------------------------------------
     # Shrinking.
@@ -326,7 +451,7 @@ class Fuzzer:
             reduced = False
             for i in range(0, len(clauses), chunk):
                 rest = clauses[:i] + clauses[i + chunk:]
-                if test(Job(job.nvars, rest, job.args, job.mode, job.input_form, None, job.label)):
+                if test(job.but(clauses=rest)):
                     clauses, n, reduced = rest, max(n - 1, 2), True
                     break
             if not reduced:
@@ -336,7 +461,7 @@ class Fuzzer:
         args = list(job.args)
         for a in list(args):
             trial = [x for x in args if x != a]
-            if test(Job(job.nvars, clauses, trial, job.mode, job.input_form, None, job.label)):
+            if test(job.but(clauses=clauses, args=trial)):
                 args = trial
         # Literal-level: drop single literals from clauses.
         for ci in range(len(clauses)):
@@ -344,12 +469,18 @@ class Fuzzer:
                 if spent[0] >= budget:
                     break
                 trial = clauses[:ci] + [[x for x in clauses[ci] if x != l]] + clauses[ci + 1:]
-                if test(Job(job.nvars, trial, args, job.mode, job.input_form, None, job.label)):
+                if test(job.but(clauses=trial, args=args)):
                     clauses = trial
         used = max([0] + [abs(l) for c in clauses for l in c])
-        if used < job.nvars and test(Job(used, clauses, args, job.mode, job.input_form, None, job.label)):
-            return Job(used, clauses, args, job.mode, job.input_form, None, job.label)
-        return Job(job.nvars, clauses, args, job.mode, job.input_form, None, job.label)
+        if job.cubes:
+            used = max([used] + [abs(l) for c in job.cubes for l in c])
+        if used < job.nvars and test(job.but(nvars=used, clauses=clauses, args=args)):
+            return job.but(nvars=used, clauses=clauses, args=args)
+        return job.but(clauses=clauses, args=args)
+
+
+def cube_lines(cubes):
+    return "".join("a " + "".join("%d " % l for l in c) + "0\n" for c in cubes)
 
 
 def write_fixture(directory, name, job, kinds):
@@ -361,6 +492,8 @@ def write_fixture(directory, name, job, kinds):
         f.write("c input: %s\n" % job.input_form)
         f.write("c args: %s\n" % " ".join(job.args))
         f.write(cnf_text(job.nvars, job.clauses))
+        if job.cubes is not None:
+            f.write("c cubes:\n" + "".join("c " + l + "\n" for l in cube_lines(job.cubes).split("\n") if l))
     return path
 
 
@@ -373,8 +506,11 @@ def read_fixture(path):
         if m:
             meta[m.group(1)] = m.group(2)
     nvars, clauses = parse_cnf(text)
+    cubes = None
+    if "c cubes:" in text:
+        cubes = [[int(t) for t in l.split()[2:-1]] for l in text.split("\n") if l.startswith("c a ")]
     return Job(nvars, clauses, meta.get("args", "").split(), meta.get("mode", "model"), meta.get("input", "file"),
-               None, os.path.basename(path))
+               None, os.path.basename(path), cubes)
 
 
 def campaign(fz, args):
