@@ -4,6 +4,7 @@
 
 #include "core/Solver.h"
 #include "utils/Compress.h"
+#include "utils/Error.h"
 
 using namespace Trevium;
 
@@ -52,10 +53,8 @@ void Solver::openProof(const char* path) {
         return;
     }
     certifiedOutput = openOutput(path);
-    if (certifiedOutput == NULL) {
-        fprintf(stderr, "ERROR! Could not open proof file: %s (%s)\n", path, strerror(errno));
-        exit(1);
-    }
+    if (certifiedOutput == NULL)
+        throw Error(Error::ProofOpen, std::string("ERROR! Could not open proof file: ") + path + " (" + strerror(errno) + ")");
 }
 
 void Solver::closeProof() {
@@ -65,13 +64,11 @@ void Solver::closeProof() {
         failed |= fflush(stdout) != 0;
     else
         failed |= fclose(certifiedOutput) != 0;
-    // The trace is complete: later solving calls write none.
+    // The trace is complete: a later solving call is refused (checkSolvingCall).
     certifiedOutput = NULL;
     certifiedUNSAT = false;
-    if (failed) {
-        proofError = true;
-        fprintf(stderr, "ERROR! Could not write the proof file.\n");
-    }
+    proofClosed = true;
+    if (failed) proofError = true;
 }
 
 void Solver::proofAdd(const Lit* lits, int n) {
@@ -119,17 +116,11 @@ void Solver::toDimacs(FILE* f, Clause& c, vec<Var>& map, Var& max) {
 
 void Solver::toDimacs(const char* file, const vec<Lit>& assumps) {
     FILE* f = fopen(file, "w");
-    if (f == NULL) {
-        fprintf(stderr, "could not open file %s\n", file);
-        exit(1);
-    }
+    if (f == NULL) throw Error(Error::DimacsOutput, std::string("could not open file ") + file);
     toDimacs(f, assumps);
     bool failed = ferror(f) != 0;
     failed |= fclose(f) != 0;
-    if (failed) {
-        fprintf(stderr, "could not write file %s\n", file);
-        exit(1);
-    }
+    if (failed) throw Error(Error::DimacsOutput, std::string("could not write file ") + file);
 }
 
 void Solver::toDimacs(FILE* f, const vec<Lit>& assumps) {

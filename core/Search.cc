@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/Solver.h"
+#include "utils/Error.h"
 #include "utils/System.h"
 
 using namespace Trevium;
@@ -167,7 +168,7 @@ lbool Solver::search(int) {
             if (next == lit_Undef) {
                 next = pickBranchLit();
                 if (next == lit_Undef && numPVs == 0) {
-                    if (verbosity >= 0) printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
+                    if (lastRestartLine && verbosity >= 0) printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
                     return l_True;
                 }
             }
@@ -190,11 +191,15 @@ lbool Solver::search(int) {
 //=================================================================================================
 // One solving call.
 
+void Solver::checkSolvingCall() const {
+    if (incremental && certifiedUNSAT)
+        throw Error(Error::Usage, "Can not use incremental and certified unsat in the same time");
+    if (proofClosed)
+        throw Error(Error::Usage, "ERROR! The proof covers one solving call: a later call with proof output is refused.");
+}
+
 lbool Solver::solve_() {
-    if (incremental && certifiedUNSAT) {
-        printf("Can not use incremental and certified unsat in the same time\n");
-        exit(-1);
-    }
+    checkSolvingCall();
     model.clear();
     conflict.clear();
     if (!ok) {

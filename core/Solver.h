@@ -11,6 +11,7 @@
 #include "mtl/Alg.h"
 #include "mtl/Heap.h"
 #include "mtl/Vec.h"
+#include "utils/Error.h"
 #include "utils/Options.h"
 
 namespace Trevium {
@@ -32,6 +33,9 @@ public:
     // Solving.
     bool  simplify();
     lbool solve_();
+    // Throws Error (kind Usage) for a solving call the settings refuse: incremental mode with
+    // proof output, or proof output after the call that closed the proof.
+    void  checkSolvingCall() const;
     lbool solveLimited(const vec<Lit>& assumps);
     bool  okay() const { return ok; }
 
@@ -96,6 +100,7 @@ public:
     int        verbosity;
     int        verbEveryConflicts;
     int        showModel;
+    bool       lastRestartLine;  // the "c last restart" line after a satisfiable search (the program's)
 
     // Parameters.
     double       K;
@@ -120,6 +125,7 @@ public:
     FILE*        certifiedOutput;
     bool         certifiedUNSAT;
     bool         proofError;  // a proof line could not be written; the trace is incomplete
+    bool         proofClosed; // the trace ended with a solving call; later calls are refused until cleared
     bool         binaryProof; // the trace is written in the binary DRAT form
 
     // Statistics.

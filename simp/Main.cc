@@ -313,7 +313,11 @@ bool output_failed = false;
 // -q: standard output carries the status line and the model only.
 bool quiet = false;
 
-int runStatus(const Solver& S, int status) { return (output_failed || S.proofError) ? 1 : status; }
+int runStatus(const Solver& S, int status)
+{
+    if (S.proofError) fprintf(stderr, "ERROR! Could not write the proof file.\n");
+    return (output_failed || S.proofError) ? 1 : status;
+}
 
 void setDoublePrecision()
 {
@@ -432,6 +436,7 @@ int main(int argc, char** argv)
         S.verbosity = quiet ? -1 : (int)verb;  // below 0: not even the lines verbosity 0 keeps
         S.verbEveryConflicts = vv;
         S.showModel = mod;
+        S.lastRestartLine = true;
         solver = &S;
         // A scheduler's or timeout's SIGTERM is taken as a Ctrl-C, so its stop leaves well-formed output.
         signal(SIGINT, SIGINT_exit);

@@ -257,6 +257,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
 }
 
 lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
+    checkSolvingCall();
     vec<Var> extra_frozen;
     lbool    result = l_True;
     do_simp &= use_simplification;

@@ -469,6 +469,7 @@ TEST(Incremental, StatisticsBlockAndProofRefusal)
     EXPECT_NE(r.out.find("c---------- Trevium Stats -------------------------\nc restarts              : "),
               std::string::npos);
 
+    // The refusal is an error the caller catches, raised before anything is solved.
     proc::TempDir tmp;
     r = proc::runCaptured([&] {
         Edge S(2);
@@ -476,11 +477,15 @@ TEST(Incremental, StatisticsBlockAndProofRefusal)
         S.openProof(tmp.file("p").c_str());
         S.certifiedUNSAT = true;
         S.problem({1, 2});
-        S.solveLimited(vec<Lit>());
+        try {
+            S.solveLimited(vec<Lit>());
+            printf("solved\n");
+        } catch (const Error& e) {
+            printf("%d %s | solves %d\n", (int)e.kind(), e.what(), (int)S.solves);
+        }
     });
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "Can not use incremental and certified unsat in the same time\n");
+    EXPECT_TRUE(r.exited && r.status == 0);
+    EXPECT_EQ(r.out, std::to_string((int)Error::Usage) + " Can not use incremental and certified unsat in the same time | solves 0\n");
 }
 
 }  // namespace

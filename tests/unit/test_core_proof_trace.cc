@@ -179,7 +179,9 @@ TEST(ProofTrace, ProofOnStandardOutputInterleavesWholeLines)
 }
 
 // The trace ends with the first solving call; a second call writes nothing to the closed stream.
-TEST(ProofTrace, SecondCallLeavesTraceAlone)
+// The trace covers one solving call: a later call is refused with an error, before it changes
+// anything, and leaves the trace alone; a caller that clears the refusal solves on without a proof.
+TEST(ProofTrace, SecondCallIsRefusedAndLeavesTraceAlone)
 {
     proc::TempDir tmp;
     cnf::Rng      rng(3);
@@ -192,22 +194,37 @@ TEST(ProofTrace, SecondCallLeavesTraceAlone)
         toLits({v % 2 ? v : -v, v + 10}, ps);
         S.addClause_(ps);
     }
-    S.solveLimited(vec<Lit>());
+    uint64_t conflicts = S.conflicts;
+    for (int round = 0; round < 2; round++) {
+        try {
+            S.solveLimited(vec<Lit>());
+            ADD_FAILURE() << "a second call with proof output was solved";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Usage);
+            EXPECT_STREQ(e.what(), "ERROR! The proof covers one solving call: a later call with proof output is refused.");
+        }
+    }
+    EXPECT_EQ(S.conflicts, conflicts);
+    EXPECT_EQ(cnf::readFile(tmp.file("p")), first);
+    S.proofClosed = false;
+    EXPECT_EQ(S.solveLimited(vec<Lit>()), l_True);
     EXPECT_EQ(cnf::readFile(tmp.file("p")), first);
 }
 
 TEST(ProofTrace, UnopenableProofFileIsReported)
 {
-    proc::Captured r = proc::runCaptured([] {
-        TestSolver S;
+    TestSolver S;
+    try {
         S.openProof("/nonexistent-dir/proof");
-    });
-    EXPECT_TRUE(r.exited);
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("/nonexistent-dir/proof"), std::string::npos) << r.err;
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::ProofOpen);
+        EXPECT_STREQ(e.what(), "ERROR! Could not open proof file: /nonexistent-dir/proof (No such file or directory)");
+    }
+    EXPECT_EQ(S.certifiedOutput, nullptr);
 }
 
-// The DIMACS writer creates its file, and a failed write or open ends the run with status 1.
+// The DIMACS writer creates its file; a failed write or open is an error the caller catches.
 TEST(Export, DimacsFileIsWrittenOrFailureReported)
 {
     proc::TempDir tmp;
@@ -225,9 +242,16 @@ TEST(Export, DimacsFileIsWrittenOrFailureReported)
         {"/nonexistent-dir/out.cnf", "could not open file /nonexistent-dir/out.cnf\n"},
     };
     for (const Case& c : failures) {
-        proc::Captured r = proc::runCaptured([&] { S.toDimacs(c.path, vec<Lit>()); });
-        EXPECT_TRUE(r.exited && r.status == 1) << c.path << " status " << r.status;
-        EXPECT_EQ(r.err, c.message);
+        proc::Captured r = proc::runCaptured([&] {
+            try {
+                S.toDimacs(c.path, vec<Lit>());
+            } catch (const Error& e) {
+                printf("%d %s\n", (int)e.kind(), e.what());
+            }
+        });
+        EXPECT_TRUE(r.exited && r.status == 0) << c.path << " status " << r.status;
+        EXPECT_EQ(r.out, std::to_string((int)Error::DimacsOutput) + " " + c.message);
+        EXPECT_EQ(r.err, "");
     }
 }
 
