@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs trevium and peer solvers side by side over a list of formulas.
 
-Every run gets a wall-clock timeout; its CPU time (user + system) and peak resident memory come
-from the kernel's accounting of the child (wait4). Every SAT answer is checked against the formula,
+Every run gets a CPU-time limit (--timeout; the kernel's RLIMIT_CPU, with a wall-clock guard for
+runs that hang without computing); its CPU time (user + system) and peak resident memory come
+from the kernel's accounting of the child (wait4). The cactus plot shows the same CPU time. Every SAT answer is checked against the formula,
 and UNSAT answers are cross-checked against the other solvers' verified models. Writes
 results.csv (instance, solver, status, CPU seconds, peak memory) and cactus.png into --out, and
 prints a summary per formula family.
@@ -24,7 +25,9 @@ import bz2
 import csv
 import gzip
 import lzma
+import math
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -125,6 +128,16 @@ def stop(time_pid):
         os.killpg(time_pid, signal.SIGKILL)
 
 
+def cpu_limit(seconds):
+    """Limits the child's CPU time: SIGXCPU at the limit (trevium then answers INDETERMINATE), and
+    SIGKILL shortly after for a solver that ignores it."""
+    soft = max(1, int(math.ceil(seconds)))
+
+    def apply():
+        resource.setrlimit(resource.RLIMIT_CPU, (soft, soft + 2))
+    return apply
+
+
 def run_one(cmd, path, timeout):
     """Runs one solver; returns (exit status or None on timeout, stdout, cpu seconds, peak MiB, wall).
 
@@ -134,13 +147,13 @@ def run_one(cmd, path, timeout):
     with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile("r") as mem:
         start = time.time()
         p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", mem.name] + cmd + [path], stdout=out,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
+                             stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=cpu_limit(timeout))
         timed_out = False
         while True:
             pid, status, usage = os.wait4(p.pid, os.WNOHANG)
             if pid != 0:
                 break
-            if time.time() - start > timeout:
+            if time.time() - start > 3 * timeout + 30:
                 stop(p.pid)
                 timed_out = True
                 pid, status, usage = os.wait4(p.pid, 0)
@@ -152,8 +165,13 @@ def run_one(cmd, path, timeout):
         text = out.read().decode(errors="replace")
         report = mem.read().split()
     peak = int(report[-1]) / 1024.0 if report and report[-1].isdigit() else float("nan")
-    code = None if timed_out else os.waitstatus_to_exitcode(status)
-    return code, text, usage.ru_utime + usage.ru_stime, peak, wall
+    cpu = usage.ru_utime + usage.ru_stime
+    # Stopped by the CPU limit (or the guard) without an answer: a timeout.
+    if timed_out or (cpu >= timeout * 0.99 and parse_answer(text)[0] not in ("SATISFIABLE", "UNSATISFIABLE")):
+        code = None
+    else:
+        code = os.waitstatus_to_exitcode(status)
+    return code, text, cpu, peak, wall
 
 
 def classify(code, text, formula):
@@ -171,31 +189,38 @@ def classify(code, text, formula):
     return "UNKNOWN"
 
 
-def cactus(rows, solvers, png):
+def cactus(rows, solvers, png, timeout):
     try:
         import matplotlib
 
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
+        from matplotlib.ticker import FuncFormatter, MaxNLocator
     except ImportError:
         # Debian's matplotlib belongs to the system interpreter; plot there if this one lacks it.
         system = "/usr/bin/python3"
         if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
             csv_path = os.path.join(os.path.dirname(png), "results.csv")
-            return subprocess.call([system, os.path.abspath(__file__), "--plot", csv_path, png]) == 0
+            return subprocess.call([system, os.path.abspath(__file__), "--timeout", str(timeout), "--plot", csv_path,
+                                    png]) == 0
         print("matplotlib not available: no cactus plot (apt-get install python3-matplotlib)")
         return False
-    plt.figure(figsize=(7, 5))
+    fig, ax = plt.subplots(figsize=(7, 5))
     for s in solvers:
-        times = sorted(float(r["cpu_s"]) for r in rows if r["solver"] == s and r["status"] in ("SAT", "UNSAT"))
-        plt.plot(range(1, len(times) + 1), times, marker=".", label="%s (%d)" % (s, len(times)))
-    plt.xlabel("instances solved")
-    plt.ylabel("CPU seconds per instance")
-    plt.yscale("log")
-    plt.grid(True, alpha=0.3)
-    plt.legend()
-    plt.title("cactus plot")
-    plt.savefig(png, dpi=120, bbox_inches="tight")
+        times = sorted(max(float(r["cpu_s"]), 1e-3) for r in rows if r["solver"] == s and r["status"] in ("SAT", "UNSAT"))
+        ax.plot(range(1, len(times) + 1), times, marker=".", label="%s (%d solved)" % (s, len(times)))
+    formulas = len({r["instance"] for r in rows})
+    ax.axhline(timeout, color="grey", linestyle="--", linewidth=0.8, label="timeout %g s" % timeout)
+    ax.set_xlabel("formulas solved")
+    ax.set_ylabel("CPU seconds per formula (log scale)")
+    ax.set_yscale("log")
+    ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: "%g" % y))
+    ax.xaxis.set_major_locator(MaxNLocator(integer=True))
+    ax.set_xlim(left=0)
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend()
+    ax.set_title("%d formulas, CPU timeout %g s" % (formulas, timeout))
+    fig.savefig(png, dpi=120, bbox_inches="tight")
     return True
 
 
@@ -235,7 +260,7 @@ def summary(rows, solvers):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--timeout", type=float, default=60)
+    ap.add_argument("--timeout", type=float, default=60, help="CPU seconds per run")
     ap.add_argument("--out", default="bench-out")
     ap.add_argument("--solvers", default="trevium,cadical,picosat")
     ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
@@ -250,7 +275,7 @@ def main():
         with open(args.plot[0]) as f:
             rows = list(csv.DictReader(f))
         solvers = list(dict.fromkeys(r["solver"] for r in rows))
-        return 0 if cactus(rows, solvers, args.plot[1]) else 1
+        return 0 if cactus(rows, solvers, args.plot[1], args.timeout) else 1
 
     solvers = [s for s in args.solvers.split(",") if s]
     for s in solvers:
@@ -296,7 +321,7 @@ def main():
                 rows += results
     ok = summary(rows, solvers)
     png = os.path.join(args.out, "cactus.png")
-    if cactus(rows, solvers, png):
+    if cactus(rows, solvers, png, args.timeout):
         print("wrote %s and %s" % (csv_path, png))
     return 0 if ok else 1
 
