@@ -76,7 +76,7 @@ def main():
     ap.add_argument("--clauses", type=int, default=5000000)
     ap.add_argument("--ratio", type=float, default=4.0, help="clauses per variable")
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--cpu-lim", type=int, default=120)
+    ap.add_argument("--cpu-lim", type=int, default=120, help="trevium's -cpu-lim and cadical's -t")
     ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
     ap.add_argument("--keep", help="write the formula here instead of a temporary file")
     args = ap.parse_args()
@@ -97,7 +97,7 @@ def main():
         for name, argv in runs:
             code, text, cpu, rss = measure(argv, args.cpu_lim * 3 + 120)
             status = re.findall(r"^s (\w+)", text, re.M)
-            answer = status[-1] if status else "none"
+            answer = status[-1] if status else "UNKNOWN" if name != "trevium" and code == 0 else "none"
             problem = None
             if code < 0:
                 problem = "killed by signal %d" % -code
