@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -395,6 +396,13 @@ void closeResult(FILE* res, const char* name)
     output_failed = true;
 }
 
+[[noreturn]] void outOfMemory()
+{
+    if (!quiet) printf("c =========================================================================================================\n");
+    printf("INDETERMINATE\n");
+    exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -553,8 +561,9 @@ int main(int argc, char** argv)
     } catch (const Error& e) {
         exit(reportError(e));
     } catch (OutOfMemoryException&) {
-        if (!quiet) printf("c =========================================================================================================\n");
-        printf("INDETERMINATE\n");
-        exit(0);
+        outOfMemory();
+    } catch (std::bad_alloc&) {
+        // The standard containers fail as the solver's own memory does.
+        outOfMemory();
     }
 }

@@ -882,6 +882,20 @@ def group_limits(s):
     r = s.run(["-mem-lim=2000", "-verb=0", f])
     s.check(r.status == 20, "limits/mem-lim: a sufficient limit changes nothing", r)
 
+    # Whatever allocation the limit makes fail, from the first on, the run ends with an answer or
+    # the out-of-memory report, never killed.
+    small = s.write("r300.cnf", cnf_text(*random_3sat(4, 300, 4.26)))
+    for name, formula, extra in [("satisfiable", small, []), ("refuted while reading", f, []),
+                                 ("search", hard_formula(s), ["-cpu-lim=1"])]:
+        reports = 0
+        for mem in (0, 1, 4, 8, 12, 16, 32):
+            r = s.run(["-mem-lim=%d" % mem] + extra + [formula])
+            oom = r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == []
+            answered = len(r.status_lines()) == 1 and r.status in (0, 10, 20)
+            reports += oom
+            s.check(r.status >= 0 and (oom or answered), "limits/mem-lim=%d %s: answer or report" % (mem, name), r)
+        s.check(reports > 0, "limits/mem-lim %s: the smallest limits run out of memory" % name)
+
 
 def group_signals(s):
     """SIGINT or SIGTERM while reading ends the process at once; during search it ends the run as
