@@ -38,7 +38,7 @@ struct TreviumSide {
 
     TreviumSide(cnf::Rng& rng) : S(new Trevium::SimpSolver), simp(rng.chance(0.5))
     {
-        S->verbosity = -1;  // the search's "last restart" line prints at every verbosity from 0
+        S->verbosity = 0;
         if (rng.chance(0.5)) S->setIncrementalMode();
         if (!simp) S->eliminate(true);
         if (rng.chance(0.3)) S->mdm_rnds = rng.range(1, 4);
