@@ -9,21 +9,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/cnf.h"
+#include "tests/support/process.h"
 #include "utils/Decompress.h"
 
 using namespace Trevium;
 
 namespace {
-
-std::string tempFile(const std::string& data)
-{
-    char path[] = "/tmp/trevium-decompress-XXXXXX";
-    int  fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
-    close(fd);
-    return path;
-}
 
 std::string xz(const std::string& text)
 {
@@ -47,17 +39,12 @@ std::string bzip2(const std::string& text)
 
 std::string gzip(const std::string& text)
 {
-    std::string path = tempFile("");
-    gzFile      f = gzopen(path.c_str(), "wb");
+    proc::TempDir tmp;
+    std::string   path = tmp.file("text.gz");
+    gzFile        f = gzopen(path.c_str(), "wb");
     EXPECT_EQ(gzwrite(f, text.data(), (unsigned)text.size()), (int)text.size());
     gzclose(f);
-    FILE*       in = fopen(path.c_str(), "rb");
-    std::string out;
-    char        buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), in)) > 0;) out.append(buf, n);
-    fclose(in);
-    unlink(path.c_str());
-    return out;
+    return cnf::readFile(path);
 }
 
 // Everything the reader would see of the file, through the same route as the program takes.
@@ -68,17 +55,15 @@ struct Decoded {
 
 Decoded decode(const std::string& data)
 {
-    std::string path = tempFile(data);
-    gzFile      in = gzopen(path.c_str(), "rb");
-    // A read error throws out of the loop below; the file goes either way.
+    proc::TempDir tmp;
+    std::string   path = tmp.file("input");
+    cnf::writeFile(path, data);
+    gzFile in = gzopen(path.c_str(), "rb");
+    // A read error throws out of the loop below; the stream is closed either way.
     struct Close {
-        gzFile             in;
-        const std::string& path;
-        ~Close() {
-            gzclose(in);
-            unlink(path.c_str());
-        }
-    } close{in, path};
+        gzFile in;
+        ~Close() { gzclose(in); }
+    } close{in};
     Decoded d;
     {
         InputStream stream(in);
