@@ -69,6 +69,7 @@ class Fuzzer:
         self.timeout = args.timeout or (240 if args.sanitized else 60)
         self.tmp = tempfile.mkdtemp(prefix="trevium-fuzz-")
         self.counter = 0
+        self.scratch = threading.local()
         self.lock = threading.Lock()
         self.runs = 0
         self.answers = {"SAT": 0, "UNSAT": 0, "other": 0}
@@ -81,9 +82,12 @@ class Fuzzer:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def path(self, name):
+        """A scratch file of the calling thread's current run, removed when the run ends."""
         with self.lock:
             self.counter += 1
-            return os.path.join(self.tmp, "%d-%s" % (self.counter, name))
+            p = os.path.join(self.tmp, "%d-%s" % (self.counter, name))
+        getattr(self.scratch, "files", []).append(p)
+        return p
 
     def probe_configs(self):
         """The configurations the program accepts, when it has the option at all."""
@@ -135,6 +139,16 @@ class Fuzzer:
 
     def run(self, job):
         """Problems found with this run: a list of (kind, detail), empty when every check holds."""
+        self.scratch.files = []
+        try:
+            return self.run_and_judge(job)
+        finally:
+            for p in self.scratch.files:
+                if os.path.exists(p):
+                    os.remove(p)
+            self.scratch.files = []
+
+    def run_and_judge(self, job):
         text = cnf_text(job.nvars, job.clauses, header=job.input_form != "no-header")
         if job.cubes is not None:
             text = "p inccnf\n" + cnf_text(job.nvars, job.clauses, header=False) + cube_lines(job.cubes)
@@ -515,18 +529,21 @@ def read_fixture(path):
 
 def campaign(fz, args):
     rng = random.Random(args.seed)
-    jobs = [fz.random_job(random.Random(rng.getrandbits(64)), i) for i in range(args.runs)]
+    seeds = [rng.getrandbits(64) for _ in range(args.runs)]
     failures = []
     start = time.time()
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for i, (job, problems) in enumerate(zip(jobs, pool.map(fz.run, jobs))):
-            if problems:
-                failures.append((job, problems))
-                print("FAIL %s\n  %s" % (job.describe(), "\n  ".join("%s: %s" % p for p in problems)), flush=True)
-            if args.progress and (i + 1) % args.progress == 0:
-                print("... %d runs, %d failures, %.0f s" % (fz.runs, len(failures), time.time() - start), flush=True)
+        # Jobs are made a batch at a time: a long campaign keeps only a batch of formulas in memory.
+        for first in range(0, args.runs, 1000):
+            jobs = [fz.random_job(random.Random(seeds[i]), i) for i in range(first, min(args.runs, first + 1000))]
+            for i, (job, problems) in enumerate(zip(jobs, pool.map(fz.run, jobs)), first):
+                if problems:
+                    failures.append((job, problems))
+                    print("FAIL %s\n  %s" % (job.describe(), "\n  ".join("%s: %s" % p for p in problems)), flush=True)
+                if args.progress and (i + 1) % args.progress == 0:
+                    print("... %d runs, %d failures, %.0f s" % (i + 1, len(failures), time.time() - start), flush=True)
     summary = "%d program runs (%d SAT, %d UNSAT, %d other), %d failing, %.0f s" % (
-        len(jobs), fz.answers["SAT"], fz.answers["UNSAT"], fz.answers["other"], len(failures), time.time() - start)
+        args.runs, fz.answers["SAT"], fz.answers["UNSAT"], fz.answers["other"], len(failures), time.time() - start)
     shown = 0
     for job, problems in failures:
         if args.save is None or shown >= args.shrink_max:
