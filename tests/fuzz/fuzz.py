@@ -64,6 +64,8 @@ class Job:
 class Fuzzer:
     def __init__(self, args):
         self.trevium = os.path.abspath(args.trevium)
+        # With --liar the program's answers pass through liar.py, which corrupts them.
+        self.command = [sys.executable, os.path.join(HERE, "liar.py"), self.trevium, args.liar] if args.liar else [self.trevium]
         self.drup_check = os.path.abspath(args.drup_check)
         self.cadical = shutil.which("cadical")
         self.timeout = args.timeout or (240 if args.sanitized else 60)
@@ -73,7 +75,7 @@ class Fuzzer:
         self.lock = threading.Lock()
         self.runs = 0
         self.answers = {"SAT": 0, "UNSAT": 0, "other": 0}
-        self.all_options = options.discover(self.trevium)
+        self.all_options = options.discover(self.command)
         self.options = options.fuzzable(self.all_options)
         self.extra = self.probe_configs()
         self.accepts_dash = self.probe_dash()
@@ -108,7 +110,7 @@ class Fuzzer:
         env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1")
         env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
         try:
-            p = subprocess.run([self.trevium] + argv, input=stdin_data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            p = subprocess.run(self.command + argv, input=stdin_data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                timeout=self.timeout, env=env)
         except subprocess.TimeoutExpired:
             return None, "", ""
@@ -555,6 +557,10 @@ def campaign(fz, args):
         path = write_fixture(args.save, name, small, kinds)
         print("shrunk to %d clauses, %d options: %s" % (len(small.clauses), len(small.args), path), flush=True)
     print(summary)
+    if args.expect_caught:
+        caught = sum(1 for _, problems in failures if any(k == args.expect_caught for k, _ in problems))
+        print("%d runs caught as %s" % (caught, args.expect_caught))
+        return 0 if caught > 0 else 1
     return 1 if failures else 0
 
 
@@ -584,6 +590,9 @@ def main():
     ap.add_argument("--shrink-max", type=int, default=5, help="failures to shrink at most")
     ap.add_argument("--progress", type=int, default=0, help="print a line every N runs")
     ap.add_argument("--replay", help="run the fixtures of this directory instead of random jobs")
+    ap.add_argument("--liar", choices=["model", "unsat", "status", "exit"],
+                    help="corrupt the program's answers this way (tests the fuzzer itself)")
+    ap.add_argument("--expect-caught", metavar="KIND", help="succeed when some run fails with this kind")
     args = ap.parse_args()
     fz = Fuzzer(args)
     try:

@@ -76,9 +76,9 @@ def _num(text):
         return float(text)
 
 
-def discover(trevium):
-    """Options of the program, from its verbose help."""
-    p = subprocess.run([trevium, "--help-verb"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+def discover(command):
+    """Options of the program (the command that runs it), from its verbose help."""
+    p = subprocess.run(command + ["--help-verb"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
     text = p.stdout.decode(errors="replace")
     found = {}
     for line in text.split("\n"):
