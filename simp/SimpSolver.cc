@@ -277,8 +277,9 @@ lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
     if (result == l_True) {
         result = Solver::solve_();
     } else {
-        // Refuted with no assumption taking part: an earlier call's failed set must not remain.
+        // Refuted with no assumption taking part: an earlier call's failed set and model must not remain.
         conflict.clear();
+        model.clear();
         // Refuted by simplification, without a search to end the trace: it still needs the empty clause.
         if (certifiedUNSAT) {
             proofEmpty();

@@ -1147,25 +1147,30 @@ TEST(SimpSoundness, AsymmSkipsAClauseTrueBeyondItsWatches) {
     EXPECT_TRUE(S.eliminate(true));
 }
 
-// A call refuted before its search names no failed assumption, whatever an earlier call left.
+// A call refuted before its search names no failed assumption and no model, whatever an earlier
+// call left: a model (satisfiable) or a failed set (unsatisfiable under -1).
 TEST(SimpSoundness, RefutationWithoutSearchLeavesNoFailedAssumptions) {
+    const std::vector<std::vector<int>> earlier = {{}, {-1}};
     const std::vector<std::vector<int>> refutations = {{}, {-1}};
     for (int incremental = 0; incremental <= 1; incremental++)
-        for (const auto& refute : refutations) {
-            Probe S;
-            if (incremental) S.setIncrementalMode();
-            S.add({1});
-            S.add({2, 3});
-            vec<Lit> as;
-            as.push(lit(-1));
-            ASSERT_EQ(S.solveLimited(as), l_False);
-            ASSERT_EQ(S.conflict.size(), 1);
-            S.add(refute);
-            vec<Lit> none;
-            EXPECT_EQ(S.solveLimited(none), l_False);
-            EXPECT_EQ(S.conflict.size(), 0) << "incremental " << incremental << " refuted by " << refute.size()
-                                            << " literals";
-        }
+        for (const auto& before : earlier)
+            for (const auto& refute : refutations) {
+                Probe S;
+                if (incremental) S.setIncrementalMode();
+                S.add({1});
+                S.add({2, 3});
+                vec<Lit> as;
+                for (int a : before) as.push(lit(a));
+                ASSERT_EQ(S.solveLimited(as), before.empty() ? l_True : l_False);
+                S.add(refute);
+                vec<Lit> none;
+                std::string what = "incremental " + std::to_string(incremental) + ", earlier call under " +
+                                   std::to_string(before.size()) + " assumptions, refuted by " +
+                                   std::to_string(refute.size()) + " literals";
+                EXPECT_EQ(S.solveLimited(none), l_False) << what;
+                EXPECT_EQ(S.conflict.size(), 0) << what;
+                EXPECT_EQ(S.model.size(), 0) << what;
+            }
 }
 
 class SimpProof : public testing::Test {
