@@ -200,6 +200,7 @@ void Solver::checkSolvingCall() const {
 
 lbool Solver::solve_() {
     checkSolvingCall();
+    endOfInput();
     model.clear();
     conflict.clear();
     if (!ok) {

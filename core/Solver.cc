@@ -132,7 +132,7 @@ Solver::Solver()
       nbclausesbeforereduce(firstReduceDB),
       sumLBD(0),
       MYFLAG(0),
-      defer_attach(false),
+      loading(true),
       conflict_budget(-1),
       propagation_budget(-1),
       asynch_interrupt(false),
@@ -224,12 +224,14 @@ bool Solver::addClause_(vec<Lit>& ps) {
     }
     CRef cr = ca.alloc(ps, false);
     clauses.push(cr);
-    if (defer_attach)
+    if (loading)
         pending_attach.push(cr);
     else
         attachClause(cr);
     return true;
 }
+
+void Solver::endOfInput() { loading = false; }
 
 void Solver::attachClause(CRef cr) {
     attachPending();

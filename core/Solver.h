@@ -21,7 +21,11 @@ public:
     Solver();
     virtual ~Solver();
 
-    // Building the formula.
+    // Building the formula. Whoever loads the input calls endOfInput() once after its last clause:
+    // until then clauses are stored in batches (watched, and registered with the preprocessor,
+    // when first needed) and input clauses are not written to the proof. Every solving call ends
+    // the input first, so a caller that never calls it loses nothing but the batching.
+    void endOfInput();
     Var  newVar(bool sign = true, bool dvar = true);
     bool addClause_(vec<Lit>& ps);
     bool addClause(const vec<Lit>& ps);
@@ -215,10 +219,11 @@ protected:
     vec<Lit>          add_tmp;
     unsigned int      MYFLAG;
 
-    // Problem clauses stored while `defer_attach` is set wait here for their watchers; every
-    // reader of the watch lists attaches them first, in their order, so the lists come out as if
-    // each clause had been attached at once, but each list is allocated once per batch.
-    bool      defer_attach;
+    // True from construction until endOfInput(). Problem clauses stored meanwhile wait here for
+    // their watchers; every reader of the watch lists attaches them first, in their order, so the
+    // lists come out as if each clause had been attached at once, but each list is allocated once
+    // per batch.
+    bool      loading;
     vec<CRef> pending_attach;
     vec<int>  attach_count;
 

@@ -76,6 +76,7 @@ bool SimpSolver::eliminateVar(Var v) {
     assert(!frozen[v]);
     assert(!isEliminated(v));
     assert(value(v) == l_Undef);
+    completeRegistration();
 
     const vec<CRef>& cls = occurs.lookup(v);
     vec<CRef>        pos, neg;

@@ -438,7 +438,6 @@ int main(int argc, char** argv)
         DefaultSignals default_signals;
         double         initial_time = cpuTime();
 
-        S.parsing = 1;
         if (!pre) S.eliminate(true);
 
         S.verbosity = quiet ? -1 : (int)verb;  // below 0: not even the lines verbosity 0 keeps
@@ -492,7 +491,7 @@ int main(int argc, char** argv)
         signal(SIGINT, SIGINT_interrupt);
         signal(SIGTERM, SIGINT_interrupt);
         signal(SIGXCPU, SIGINT_interrupt);
-        S.parsing = 0;
+        S.endOfInput();
 
         if (!prepareCubes(S, cube_input, cube_opts)) exit(1);
         if (cube_opts.depth > 0) exit(writeCubeFile(S, cube_input, cube_opts) ? runStatus(S, 0) : 1);

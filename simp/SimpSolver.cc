@@ -29,8 +29,7 @@ static DoubleOption opt_simp_garbage_frac TREVIUM_SIMP_OPT(
 // Construction.
 
 SimpSolver::SimpSolver()
-    : parsing(0),
-      grow(opt_grow),
+    : grow(opt_grow),
       clause_lim(opt_clause_lim),
       subsumption_lim(opt_subsumption_lim),
       simp_garbage_frac(opt_simp_garbage_frac),
@@ -45,7 +44,7 @@ SimpSolver::SimpSolver()
       elim_heap(ElimLt(n_occ)),
       bwdsub_assigns(0),
       n_touched(0),
-      lazy_registration(true) {
+      registered_clauses(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -64,7 +63,7 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
     n_occ.push(0);
     occurs.init(v);
     touched.push(0);
-    if (lazy_registration && parsing) {
+    if (loading) {
         var_born.push(clauses.size());
         return v;
     }
@@ -79,30 +78,25 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
 bool SimpSolver::addClause_(vec<Lit>& ps) {
     for (int i = 0; i < ps.size(); i++) assert(!isEliminated(var(ps[i])));
     if (use_rcheck && implied(ps)) return true;
-    return storeClause(ps, parsing == 0);
+    return storeClause(ps, false);
 }
 
 // Clauses the preprocessor derives come here directly: the implication check would find every
-// resolvent implied by the very clauses it replaces.
-bool SimpSolver::storeClause(vec<Lit>& ps, bool to_proof) {
+// resolvent implied by the very clauses it replaces. They are written to the proof and registered
+// at once; input clauses only after the end of the input (the checker reads those from the input).
+bool SimpSolver::storeClause(vec<Lit>& ps, bool derived) {
     int nclauses = clauses.size();
-    if (to_proof && certifiedUNSAT && ok) {
+    if ((derived || !loading) && certifiedUNSAT && ok) {
         // Into the proof before the core may propagate it, so that a conflicting unit stays
         // derivable; sorted, so that the core's deletion of the unsimplified form names it exactly.
         sort(ps);
         proofAdd(ps);
     }
-    // Input clauses are watched in batches, when the watches are first needed.
-    defer_attach = parsing != 0;
     if (!Solver::addClause_(ps)) return false;
     if (!use_simplification || clauses.size() != nclauses + 1) return true;
-    if (lazy_registration && parsing) return true;
-    if (lazy_registration) {
-        // Replays everything pending, this clause last.
-        completeRegistration();
-        return true;
-    }
-    registerClause(clauses.last());
+    if (loading && !derived) return true;
+    // Replays everything pending, this clause last.
+    completeRegistration();
     return true;
 }
 
@@ -120,18 +114,21 @@ void SimpSolver::registerClause(CRef cr) {
     }
 }
 
-// Each variable entered the elimination order before the clauses stored after it were registered.
+// Registers the clauses stored since the last registration, with the variables created among
+// them: each variable entered the elimination order before the clauses stored after it.
 void SimpSolver::completeRegistration() {
-    if (!lazy_registration) return;
-    lazy_registration = false;
-    if (!use_simplification) return;
-    Var v = 0;
-    for (int i = 0; i < clauses.size(); i++) {
-        for (; v < var_born.size() && var_born[v] <= i; v++) elim_heap.insert(v);
-        registerClause(clauses[i]);
+    if (registered_clauses == clauses.size() && var_born.size() == 0) return;
+    if (use_simplification) {
+        Var v = nVars() - var_born.size();
+        int k = 0;
+        for (int i = registered_clauses; i < clauses.size(); i++) {
+            for (; k < var_born.size() && var_born[k] <= i; k++) elim_heap.insert(v + k);
+            registerClause(clauses[i]);
+        }
+        for (; k < var_born.size(); k++) elim_heap.insert(v + k);
     }
-    for (; v < var_born.size(); v++) elim_heap.insert(v);
     var_born.clear(true);
+    registered_clauses = clauses.size();
 }
 
 void SimpSolver::removeClause(CRef cr) {
@@ -258,6 +255,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
 
 lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
     checkSolvingCall();
+    endOfInput();
     vec<Var> extra_frozen;
     lbool    result = l_True;
     do_simp &= use_simplification;
@@ -300,11 +298,13 @@ lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
 // Garbage collection.
 
 void SimpSolver::cleanUpClauses() {
+    completeRegistration();
     occurs.cleanAll();
     int i, j;
     for (i = j = 0; i < clauses.size(); i++)
         if (ca[clauses[i]].mark() == 0) clauses[j++] = clauses[i];
     clauses.shrink(i - j);
+    registered_clauses = clauses.size();
 }
 
 void SimpSolver::relocAll(ClauseAllocator& to) {

@@ -62,9 +62,6 @@ public:
     // Memory management.
     void garbageCollect() override;
 
-    // Nonzero while the input is read: input clauses are not written to the proof.
-    int parsing;
-
     // Parameters.
     int    grow;
     int    clause_lim;
@@ -109,11 +106,12 @@ protected:
     int                                    n_touched;
     CRef                                   bwdsub_tmpunit;
 
-    // While the input is read, registering its clauses is put off until the bookkeeping is first
+    // While the input is loaded, registering its clauses is put off until the bookkeeping is first
     // needed, and then replayed in the order of events: a formula refuted while it is read never
-    // pays for it.
-    bool     lazy_registration;
-    vec<int> var_born;  // per variable, while lazy: the number of clauses stored before it
+    // pays for it. The clauses from `registered_clauses` on wait; so do the last var_born.size()
+    // variables, each with the number of clauses stored before it.
+    int      registered_clauses;
+    vec<int> var_born;
     void     registerClause(CRef cr);
     void     completeRegistration();
 
@@ -131,8 +129,8 @@ protected:
         return solve_(do_simp, turn_off_simp) == l_True;
     }
 
-    // Adds a problem clause, writing it to the proof first when 'to_proof' is set.
-    bool storeClause(vec<Lit>& ps, bool to_proof);
+    // Adds a problem clause: an input clause, or one the preprocessor 'derived'.
+    bool storeClause(vec<Lit>& ps, bool derived);
     void gatherTouchedClauses();
     bool backwardSubsumptionCheck(bool verbose = false);
     bool asymm(Var v, CRef cr);

@@ -5,6 +5,7 @@ using namespace Trevium;
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
 void SimpSolver::gatherTouchedClauses() {
+    completeRegistration();
     if (n_touched == 0) return;
 
     for (int i = 0; i < subsumption_queue.size(); i++)
@@ -31,6 +32,7 @@ void SimpSolver::gatherTouchedClauses() {
 // they satisfy and strengthen those containing their negation.
 bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
     assert(decisionLevel() == 0);
+    completeRegistration();
     int cnt = 0;
     int subsumed = 0;
     int deleted_literals = 0;
@@ -133,6 +135,7 @@ bool SimpSolver::asymm(Var v, CRef cr) {
 
 bool SimpSolver::asymmVar(Var v) {
     assert(use_simplification);
+    completeRegistration();
     const vec<CRef>& cls = occurs.lookup(v);
     if (value(v) != l_Undef || cls.size() == 0) return true;
 

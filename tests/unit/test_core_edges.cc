@@ -13,7 +13,11 @@ namespace {
 struct Edge : TestSolver {
     using Solver::rebuildOrderHeap;
 
-    Edge(int nvars) { reserveVars(*this, nvars); }
+    // Hand-made states are built after the input: every clause is watched as it is added.
+    Edge(int nvars) {
+        endOfInput();
+        reserveVars(*this, nvars);
+    }
 
     CRef problem(const std::vector<int>& ls)
     {

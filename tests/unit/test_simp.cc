@@ -76,14 +76,13 @@ vec<Lit>& lits(vec<Lit>& ps, const std::vector<int>& c) {
 
 // Loads like the DIMACS reader: variables on demand, every clause added, input not proof-logged.
 void load(SimpSolver& S, const Cnf& f) {
-    S.parsing = 1;
     vec<Lit> ps;
     for (const auto& c : f) {
         for (int l : c)
             while (std::abs(l) > S.nVars()) S.newVar(true, true);
         S.addClause_(lits(ps, c));
     }
-    S.parsing = 0;
+    S.endOfInput();
 }
 
 std::string dimacs(const Cnf& f) { return cnf::dimacsText(formulaOf(f)); }
@@ -257,7 +256,7 @@ TEST(SimpOptions, ValuesReachTheFieldsOnce) {
         parseOptions(a.argc, a.argv(), true);
         SimpSolver S;
         bool ok = S.use_asymm && S.use_rcheck && !S.use_elim && S.grow == -3 && S.clause_lim == -1 &&
-                  S.subsumption_lim == 7 && S.simp_garbage_frac == 0.25 && S.parsing == 0;
+                  S.subsumption_lim == 7 && S.simp_garbage_frac == 0.25;
         Args b({"trevium", "-grow=9"});
         parseOptions(b.argc, b.argv(), true);
         ok &= S.grow == -3;
@@ -293,6 +292,7 @@ TEST(SimpOptions, OutOfRangeValuesAreRejected) {
 
 TEST(SimpBookkeeping, RegistersStoredClausesOnly) {
     Probe S;
+    S.endOfInput();  // each clause is registered as it is added
     S.vars(4);
     EXPECT_EQ(S.n_occ.size(), 8);
     EXPECT_EQ(S.touched.size(), 4);
@@ -330,6 +330,7 @@ TEST(SimpBookkeeping, RegistersStoredClausesOnly) {
 
 TEST(SimpBookkeeping, RemovalKeepsCountsAndOrderCurrent) {
     Probe S;
+    S.endOfInput();  // each clause is registered as it is added
     S.vars(3);
     S.add({1, 2});
     S.add({1, 3});
@@ -393,6 +394,7 @@ TEST(SimpBookkeeping, StrengtheningALongerClauseKeepsItsReference) {
 
 TEST(SimpBookkeeping, FrozenFlagAndTheOrder) {
     Probe S;
+    S.endOfInput();  // each clause is registered as it is added
     S.vars(2);
     S.elim_heap.clear();
     S.setFrozen(0, true);
@@ -487,6 +489,7 @@ TEST(SimpSubsumption, LimitZeroTestsNothing) {
 
 TEST(SimpSubsumption, GatheringQueuesEveryTouchedClauseOnce) {
     Probe S;
+    S.endOfInput();  // each clause is registered as it is added
     S.add({1, 2});
     S.add({2, 3});
     S.add({3, 4});
@@ -1027,6 +1030,7 @@ TEST(SimpRandom, DeferredRegistrationMatchesImmediate) {
         for (int i = 0; i < 3 * varsOf(f); i++) f.push_back({(int)(i % varsOf(f)) + 1, -(int)((i * 7) % varsOf(f)) - 1, (int)((i * 3) % varsOf(f)) + 1});
         Probe deferred, immediate;
         load(deferred, f);
+        immediate.endOfInput();
         vec<Lit> ps;
         for (const auto& c : f) {
             for (int l : c)
@@ -1238,7 +1242,8 @@ TEST_F(SimpProof, StrengtheningWritesTheShortClauseFirst) {
         EXPECT_TRUE(S.strengthenClause(S.find({1, 4}), lit(1)));
         S.closeProof();
     }
-    EXPECT_EQ(cnf::readFile(proof), "-1 2 3 0\n1 4 0\n2 3 0\nd -1 2 3 0\n4 0\nd 1 4 0\n");
+    // The input clauses themselves are not written: the input is still being loaded.
+    EXPECT_EQ(cnf::readFile(proof), "2 3 0\nd -1 2 3 0\n4 0\nd 1 4 0\n");
 }
 
 TEST_F(SimpProof, RandomProofsVerify) {
