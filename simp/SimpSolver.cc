@@ -55,6 +55,8 @@ SimpSolver::SimpSolver()
 SimpSolver::~SimpSolver() {}
 
 Var SimpSolver::newVar(bool sign, bool dvar) {
+    // The waiting variables are the last ones: they enter the order before this one is created.
+    if (!loading && use_simplification) completeRegistration();
     Var v = Solver::newVar(sign, dvar);
     frozen.push((char)false);
     eliminated.push((char)false);
@@ -67,7 +69,6 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
         var_born.push(clauses.size());
         return v;
     }
-    completeRegistration();
     elim_heap.insert(v);
     return v;
 }

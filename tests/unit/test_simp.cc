@@ -1052,6 +1052,42 @@ TEST(SimpRandom, DeferredRegistrationMatchesImmediate) {
     }
 }
 
+// Variables and clauses added after the end of the input join the state that the replay of the
+// input leaves, exactly as if every step had been handled at once.
+TEST(SimpRandom, AdditionsAfterTheInputMatchImmediate) {
+    for (uint32_t seed = 0; seed < 100; seed++) {
+        Cnf f = randomCnf(5000 + seed, 10, 40);
+        int n = varsOf(f);
+        Probe deferred, immediate;
+        immediate.endOfInput();
+        vec<Lit> ps;
+        for (Probe* S : {&deferred, &immediate}) {
+            for (size_t i = 0; i < f.size() / 2; i++) {
+                for (int l : f[i])
+                    while (std::abs(l) > S->nVars()) S->newVar(true, true);
+                S->addClause_(lits(ps, f[i]));
+            }
+            S->endOfInput();
+            for (size_t i = f.size() / 2; i < f.size(); i++) {
+                for (int l : f[i])
+                    while (std::abs(l) > S->nVars()) S->newVar(true, true);
+                S->addClause_(lits(ps, f[i]));
+            }
+            while (S->nVars() < n + 2) S->newVar(true, true);
+            S->addClause_(lits(ps, {n + 1, -(n + 2), 1}));
+        }
+        bool okd = deferred.eliminate(true), oki = immediate.eliminate(true);
+        ASSERT_EQ(okd, oki) << "seed " << seed;
+        ASSERT_EQ(deferred.eliminated_vars, immediate.eliminated_vars) << "seed " << seed;
+        ASSERT_EQ(deferred.merges, immediate.merges) << "seed " << seed;
+        if (!okd) continue;
+        vec<Lit> none;
+        ASSERT_EQ(deferred.solveLimited(none), immediate.solveLimited(none)) << "seed " << seed;
+        EXPECT_EQ(deferred.conflicts, immediate.conflicts) << "seed " << seed;
+        EXPECT_EQ(deferred.decisions, immediate.decisions) << "seed " << seed;
+    }
+}
+
 TEST(SimpRandom, AssumptionsAndRepeatedSimplification) {
     for (const Config& cfg : configs) {
         for (uint32_t seed = 0; seed < 150; seed++) {
