@@ -111,6 +111,7 @@ lbool Solver::search(int) {
 
             cancelUntil(backtrack_level);
             if (certifiedUNSAT) proofAdd(learnt_clause);
+            if (learn_hook != nullptr && learnt_clause.size() <= learn_max_size) learn_hook(learn_data, learnt_clause);
 
             if (learnt_clause.size() == 1) {
                 uncheckedEnqueue(learnt_clause[0]);
@@ -129,9 +130,9 @@ lbool Solver::search(int) {
             varDecayActivity();
             claDecayActivity();
         } else {
-            // An interrupt is honoured here, where the trail is fully propagated, so that a
-            // signal or CPU limit stops the run promptly.
-            if (asynch_interrupt) return l_Undef;
+            // An interrupt or an exhausted budget is honoured here, where the trail is fully
+            // propagated, so that a signal, a CPU limit or a caller's limit stops the run promptly.
+            if (interrupted() || !withinBudget()) return l_Undef;
 
             // Recent conflicts much worse than the average: restart.
             if (lbdQueue.isvalid() && ((double)lbdQueue.getavg() * K) > (double)(sumLBD / (float)conflictsRestarts)) {

@@ -1,7 +1,7 @@
 #ifndef Trevium_Solver_h
 #define Trevium_Solver_h
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -70,6 +70,18 @@ public:
     void budgetOff() { conflict_budget = propagation_budget = -1; }
     void interrupt() { asynch_interrupt = true; }
     void clearInterrupt() { asynch_interrupt = false; }
+
+    // An embedding caller's hooks: asked whether to stop while the search and the preprocessor
+    // run, and told of every learnt clause of at most learn_max_size literals.
+    int  (*terminate_hook)(void* data) = nullptr;
+    void* terminate_data = nullptr;
+    void (*learn_hook)(void* data, const vec<Lit>& clause) = nullptr;
+    void* learn_data = nullptr;
+    int   learn_max_size = 0;
+    bool  interrupted() {
+        if (terminate_hook != nullptr && terminate_hook(terminate_data)) asynch_interrupt = true;
+        return asynch_interrupt;
+    }
 
     // Memory management.
     virtual void garbageCollect();
@@ -227,10 +239,10 @@ protected:
     vec<CRef> pending_attach;
     vec<int>  attach_count;
 
-    // Budgets and interruption.
+    // Budgets and interruption. The flag is atomic: a signal handler or another thread sets it.
     int64_t conflict_budget;
     int64_t propagation_budget;
-    volatile sig_atomic_t asynch_interrupt;
+    std::atomic<bool> asynch_interrupt;
 
     // Incremental solving.
     int    incremental;

@@ -193,7 +193,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
             if ((subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) && !backwardSubsumptionCheck(true))
                 return false;
 
-            if (asynch_interrupt) {
+            if (interrupted()) {
                 assert(bwdsub_assigns == trail.size());
                 assert(subsumption_queue.size() == 0);
                 assert(n_touched == 0);
@@ -203,7 +203,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
 
             for (int cnt = 0; !elim_heap.empty(); cnt++) {
                 Var elim = elim_heap.removeMin();
-                if (asynch_interrupt) break;
+                if (interrupted()) break;
                 if (isEliminated(elim) || value(elim) != l_Undef) continue;
 
                 if (verbosity >= 2 && cnt % 100 == 0) printf("elimination left: %10d\r", elim_heap.size());

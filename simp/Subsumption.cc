@@ -38,7 +38,7 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
     int deleted_literals = 0;
 
     while (subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) {
-        if (asynch_interrupt) {
+        if (interrupted()) {
             subsumption_queue.clear();
             bwdsub_assigns = trail.size();
             break;

@@ -1,0 +1,42 @@
+/* trevium's extension of the IPASIR interface (ipasir.h): per-instance options, limits,
+ * statistics, DIMACS input and the version. The solver pointer is the one ipasir_init returns. */
+#ifndef TREVIUM_TREVIUM_H
+#define TREVIUM_TREVIUM_H
+
+#include <stdint.h>
+
+#include "trevium/ipasir.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The version text, for example "3.0". */
+const char* trevium_version(void);
+
+/* Sets an option of this solver only, by its command-line name ("mdm", "var-decay", ...) and its
+ * value as text. Returns 0 on success, -1 for an unknown name, a bad value, or a call after the
+ * first ipasir_solve. */
+int trevium_set_option(void* solver, const char* name, const char* value);
+
+/* Limits for the next ipasir_solve only; a negative value removes the limit. */
+void trevium_limit_conflicts(void* solver, int64_t conflicts);
+void trevium_limit_propagations(void* solver, int64_t propagations);
+
+/* Counters summed over all calls of this solver. */
+int64_t trevium_conflicts(void* solver);
+int64_t trevium_decisions(void* solver);
+int64_t trevium_propagations(void* solver);
+
+/* Reads a DIMACS CNF file (plain, gzip, xz or bzip2) into the solver. Returns 0 on success and
+ * -1 on failure; the message is then available from trevium_error. */
+int trevium_read_dimacs(void* solver, const char* path);
+
+/* The message of this solver's last failed call, or "" when there is none. */
+const char* trevium_error(void* solver);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,104 @@
+// The C++ interface of the trevium SAT solver.
+//
+// Literals are non-zero ints as in DIMACS: variable v is v, its negation -v. Variables are created
+// on demand from the literals used, so a caller may simply start using new variables.
+//
+// Ownership: a Solver owns all its state; callbacks and their captures belong to the caller and
+// must outlive the calls that use them. Nothing here prints or ends the process: invalid
+// arguments throw std::invalid_argument, running out of memory throws std::bad_alloc.
+//
+// Threads: one Solver must be used by one thread at a time. The only exception is interrupt(),
+// which another thread may call while solve() or solveLimited() runs. Different Solver objects
+// share nothing and may run in parallel threads, each with its own options.
+#ifndef TREVIUM_TREVIUM_HPP
+#define TREVIUM_TREVIUM_HPP
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trevium {
+
+// Answer of a solving call; the values are the usual exit statuses.
+enum class Result : int { Unknown = 0, Sat = 10, Unsat = 20 };
+
+// Value of a literal in the model; Undef when there is no model or the variable is free.
+enum class Value : int { False = -1, Undef = 0, True = 1 };
+
+struct Statistics {
+    uint64_t conflicts;
+    uint64_t decisions;
+    uint64_t propagations;
+    uint64_t restarts;
+    uint64_t solves;
+};
+
+class Solver {
+public:
+    Solver();
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+    Solver(Solver&&) noexcept;
+    Solver& operator=(Solver&&) noexcept;
+
+    // Sets an option of this solver only, by its command-line name and a value ("true"/"false"
+    // or "1"/"0" for switches). Allowed before the first solving call; returns false with a
+    // message in *error for an unknown name, a bad value or a late call.
+    bool setOption(const std::string& name, const std::string& value, std::string* error = nullptr);
+
+    // Formula. Each addClause returns false once the formula is known to be unsatisfiable.
+    int  newVar();  // the next unused variable
+    int  nVars() const;
+    int  nClauses() const;
+    bool addClause(const std::vector<int>& lits);
+    bool addClause(int a);
+    bool addClause(int a, int b);
+    bool addClause(int a, int b, int c);
+    bool addEmptyClause();
+    // A frozen variable is kept by the preprocessor; every variable a caller mentions is safe
+    // to use in later calls either way.
+    void setFrozen(int var, bool frozen);
+
+    // Reads a DIMACS CNF file (plain, gzip, xz or bzip2) into this solver. Returns false with a
+    // message in *error when the file cannot be opened or read.
+    bool readDimacs(const std::string& path, std::string* error = nullptr);
+
+    // Solving. The assumptions hold for this call only.
+    bool   solve();
+    bool   solve(const std::vector<int>& assumptions);
+    Result solveLimited(const std::vector<int>& assumptions = {});
+    // Limits for the next solving call only (negative: none). A call that reaches one returns
+    // Result::Unknown.
+    void setConflictLimit(int64_t conflicts);
+    void setPropagationLimit(int64_t propagations);
+    // Stops the running call, which returns Result::Unknown; a call made while no call runs stops
+    // the next one at once. Safe from another thread.
+    void interrupt();
+    // Polled during solving and preprocessing; returning true stops the call. Empty: none.
+    void setTerminate(std::function<bool()> terminate);
+    // Receives every learnt clause of at most maxLength literals; the vector is valid during the
+    // call only. Empty: none.
+    void setLearn(int maxLength, std::function<void(const std::vector<int>&)> learn);
+
+    // Results of the last call.
+    bool  okay() const;  // false once the formula is unsatisfiable without assumptions
+    Value modelValue(int lit) const;
+    // After Result::Unsat: the negations of the assumptions that were used to refute the
+    // formula, a clause the formula implies; empty when it is unsatisfiable outright.
+    const std::vector<int>& conflict() const;
+    bool failed(int assumption) const;  // its negation is in conflict()
+
+    Statistics statistics() const;
+    static const char* version();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace trevium
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef Trevium_EmbeddedSolver_h
+#define Trevium_EmbeddedSolver_h
+
+#include <string>
+
+#include "simp/SimpSolver.h"
+
+namespace Trevium {
+
+// The solver behind the library interfaces: the preprocessing solver, plus the steps that set
+// its parameters after construction, which the program never needs.
+class EmbeddedSolver : public SimpSolver {
+public:
+    // Derived state follows the parameters it is computed from.
+    void resetDerivedParameters() {
+        lbdQueue.initSize((int)sizeLBDQueue);
+        trailQueue.initSize((int)sizeTrailQueue);
+        nbclausesbeforereduce = firstReduceDB;
+    }
+    void setIncremental(bool on) { incremental = on ? 1 : 0; }
+};
+
+// Sets the parameter that the option 'name' feeds, on this solver only, from the option's text
+// value, checked as the command line checks it. False with a message in 'error' otherwise.
+bool setInstanceOption(EmbeddedSolver& s, const std::string& name, const std::string& value, std::string& error);
+
+}  // namespace Trevium
+
+#endif

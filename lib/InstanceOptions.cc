@@ -1,0 +1,122 @@
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "lib/EmbeddedSolver.h"
+
+using namespace Trevium;
+
+// The options a library caller may set per solver: each writes the field its command-line option
+// feeds, so two solvers of one process can differ. Ranges are those of the command line.
+namespace {
+
+enum Kind { Bool, Int, Double };
+
+struct InstanceOption {
+    const char* name;
+    Kind        kind;
+    double      lo, hi;
+    bool        lo_incl, hi_incl;
+    void (*apply)(EmbeddedSolver& s, double v);
+};
+
+const double imax = INT32_MAX;
+
+#define FIELD(f) [](EmbeddedSolver& s, double v) { s.f = v; }
+#define FIELD_AS(f, T) [](EmbeddedSolver& s, double v) { s.f = (T)v; }
+
+const InstanceOption table[] = {
+    {"verb", Int, 0, 2, true, true, FIELD_AS(verbosity, int)},
+    {"incremental", Bool, 0, 1, true, true, [](EmbeddedSolver& s, double v) { s.setIncremental(v != 0); }},
+    {"K", Double, 0, 1, false, false, FIELD(K)},
+    {"R", Double, 1, 5, false, false, FIELD(R)},
+    {"szLBDQueue", Int, 10, imax, true, true, FIELD(sizeLBDQueue)},
+    {"szTrailQueue", Int, 10, imax, true, true, FIELD(sizeTrailQueue)},
+    {"firstReduceDB", Int, 0, imax, true, true, FIELD_AS(firstReduceDB, int)},
+    {"incReduceDB", Int, 0, imax, true, true, FIELD_AS(incReduceDB, int)},
+    {"specialIncReduceDB", Int, 0, imax, true, true, FIELD_AS(specialIncReduceDB, int)},
+    {"minLBDFrozenClause", Int, 0, imax, true, true, FIELD_AS(lbLBDFrozenClause, unsigned)},
+    {"minSizeMinimizingClause", Int, 3, imax, true, true, FIELD_AS(lbSizeMinimizingClause, int)},
+    {"minLBDMinimizingClause", Int, 3, imax, true, true, FIELD_AS(lbLBDMinimizingClause, unsigned)},
+    {"var-decay", Double, 0, 1, false, false, FIELD(var_decay)},
+    {"cla-decay", Double, 0, 1, false, false, FIELD(clause_decay)},
+    {"rnd-freq", Double, 0, 1, true, true, FIELD(random_var_freq)},
+    {"rnd-seed", Double, 0, HUGE_VAL, false, false, FIELD(random_seed)},
+    {"ccmin-mode", Int, 0, 2, true, true, FIELD_AS(ccmin_mode, int)},
+    {"phase-saving", Int, 0, 2, true, true, FIELD_AS(phase_saving, int)},
+    {"rnd-init", Bool, 0, 1, true, true, FIELD_AS(rnd_init_act, bool)},
+    {"gc-frac", Double, 0, HUGE_VAL, false, false, FIELD(garbage_frac)},
+    {"mdm", Int, 0, imax, true, true, FIELD_AS(mdm_rnds, int)},
+    {"mdm-freq", Int, 1, imax, true, true, FIELD_AS(mdm_freq, int)},
+    {"mdm-div", Int, 0, imax, true, true, FIELD_AS(mdm_div, int)},
+    {"mdm-inc", Int, 0, imax, true, true, FIELD_AS(mdm_inc, int)},
+    {"mcv", Bool, 0, 1, true, true, FIELD_AS(mcv_en, bool)},
+    {"asymm", Bool, 0, 1, true, true, FIELD_AS(use_asymm, bool)},
+    {"rcheck", Bool, 0, 1, true, true, FIELD_AS(use_rcheck, bool)},
+    {"elim", Bool, 0, 1, true, true, FIELD_AS(use_elim, bool)},
+    {"grow", Int, INT32_MIN, imax, true, true, FIELD_AS(grow, int)},
+    {"cl-lim", Int, -1, imax, true, true, FIELD_AS(clause_lim, int)},
+    {"sub-lim", Int, -1, imax, true, true, FIELD_AS(subsumption_lim, int)},
+    {"simp-gc-frac", Double, 0, HUGE_VAL, false, false, FIELD(simp_garbage_frac)},
+};
+
+#undef FIELD
+#undef FIELD_AS
+
+bool parseBool(const char* text, double& out) {
+    static const char* const yes[] = {"1", "true", "on", "yes"};
+    static const char* const no[] = {"0", "false", "off", "no"};
+    for (const char* w : yes)
+        if (strcasecmp(text, w) == 0) return out = 1, true;
+    for (const char* w : no)
+        if (strcasecmp(text, w) == 0) return out = 0, true;
+    return false;
+}
+
+// The whole text must be the number.
+bool parseNumber(const char* text, Kind kind, double& out) {
+    if (*text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    if (kind == Int) {
+        long long v = strtoll(text, &end, 10);
+        if (*end != '\0') return false;
+        out = errno == ERANGE ? (v < 0 ? -HUGE_VAL : HUGE_VAL) : (double)v;
+        return true;
+    }
+    out = strtod(text, &end);
+    return *end == '\0' && !std::isnan(out);
+}
+
+}  // namespace
+
+bool Trevium::setInstanceOption(EmbeddedSolver& s, const std::string& name, const std::string& value,
+                                std::string& error) {
+    const InstanceOption* opt = nullptr;
+    for (const InstanceOption& o : table)
+        if (name == o.name) opt = &o;
+    if (opt == nullptr) {
+        error = "unknown option \"" + name + "\"";
+        return false;
+    }
+    double v = 0;
+    bool   parsed = opt->kind == Bool ? parseBool(value.c_str(), v) : parseNumber(value.c_str(), opt->kind, v);
+    if (!parsed) {
+        error = "value <" + value + "> is not a " + (opt->kind == Bool ? "switch" : "number") + " for option \"" + name + "\"";
+        return false;
+    }
+    if (v > opt->hi || (v == opt->hi && !opt->hi_incl)) {
+        error = "value <" + value + "> is too large for option \"" + name + "\"";
+        return false;
+    }
+    if (v < opt->lo || (v == opt->lo && !opt->lo_incl)) {
+        error = "value <" + value + "> is too small for option \"" + name + "\"";
+        return false;
+    }
+    opt->apply(s, v);
+    s.resetDerivedParameters();
+    return true;
+}

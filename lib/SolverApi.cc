@@ -1,0 +1,208 @@
+#include <climits>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+
+#include "core/Dimacs.h"
+#include "trevium/trevium.hpp"
+#include "lib/EmbeddedSolver.h"
+#include "utils/Decompress.h"
+
+using namespace Trevium;
+
+namespace trevium {
+
+// Largest variable whose two literal codes fit in an int.
+static const int max_var = INT_MAX / 2;
+
+struct Solver::Impl {
+    EmbeddedSolver   s;
+    vec<Lit>         lits;  // the clause or assumptions being converted
+    std::vector<int> conflict;
+    vec<char>        failed_mark;  // per literal code: a failed assumption (both signs may fail)
+    std::vector<int> learnt;
+    int64_t          conflict_limit = -1;
+    int64_t          propagation_limit = -1;
+    bool             has_model = false;
+    bool             solved = false;
+    std::function<bool()>                        terminate;
+    std::function<void(const std::vector<int>&)> learn;
+
+    Impl() {
+        // Variables stay in the formula: a later call may use any of them again.
+        s.eliminate(true);
+        s.terminate_data = this;
+        s.learn_data = this;
+    }
+
+    Lit toLit(int lit) {
+        if (lit == 0 || lit < -max_var || lit > max_var) throw std::invalid_argument("invalid literal " + std::to_string(lit));
+        Var v = abs(lit) - 1;
+        while (v >= s.nVars()) s.newVar();
+        return mkLit(v, lit < 0);
+    }
+
+    static int dimacs(Lit p) { return sign(p) ? -(var(p) + 1) : var(p) + 1; }
+
+    template<class Ints>
+    void convert(const Ints& in) {
+        lits.clear();
+        for (int x : in) lits.push(toLit(x));
+    }
+
+    bool addLits() {
+        has_model = false;
+        return s.addClause_(lits);
+    }
+
+    Result solve(const std::vector<int>& assumptions) {
+        convert(assumptions);
+        has_model = false;
+        for (int x : conflict) failed_mark[toInt(~toLit(x))] = 0;
+        conflict.clear();
+        if (conflict_limit >= 0) s.setConfBudget(conflict_limit);
+        if (propagation_limit >= 0) s.setPropBudget(propagation_limit);
+        lbool r = s.solveLimited(lits);
+        s.budgetOff();
+        conflict_limit = propagation_limit = -1;
+        s.clearInterrupt();
+        solved = true;
+        if (r == l_True) {
+            has_model = true;
+            return Result::Sat;
+        }
+        if (r == l_Undef) return Result::Unknown;
+        // Refuted outright: no assumption is to blame.
+        if (!s.okay()) return Result::Unsat;
+        failed_mark.growTo(2 * s.nVars(), 0);
+        for (int i = 0; i < s.conflict.size(); i++) {
+            Lit p = s.conflict[i];
+            conflict.push_back(dimacs(p));
+            failed_mark[toInt(~p)] = 1;
+        }
+        return Result::Unsat;
+    }
+
+    static int terminateHook(void* data) { return static_cast<Impl*>(data)->terminate() ? 1 : 0; }
+
+    static void learnHook(void* data, const vec<Lit>& clause) {
+        Impl* self = static_cast<Impl*>(data);
+        self->learnt.clear();
+        for (int i = 0; i < clause.size(); i++) self->learnt.push_back(dimacs(clause[i]));
+        self->learn(self->learnt);
+    }
+};
+
+// The core reports exhausted memory with its own exception; callers see the standard one.
+template<class F>
+static auto guarded(F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (OutOfMemoryException&) {
+        throw std::bad_alloc();
+    }
+}
+
+Solver::Solver() : impl(guarded([] { return std::unique_ptr<Impl>(new Impl()); })) {}
+Solver::~Solver() = default;
+Solver::Solver(Solver&&) noexcept = default;
+Solver& Solver::operator=(Solver&&) noexcept = default;
+
+bool Solver::setOption(const std::string& name, const std::string& value, std::string* error) {
+    std::string message;
+    bool        done = false;
+    if (impl->solved)
+        message = "option \"" + name + "\" set after the first solving call";
+    else
+        done = setInstanceOption(impl->s, name, value, message);
+    if (!done && error != nullptr) *error = message;
+    return done;
+}
+
+int Solver::newVar() {
+    return guarded([this] { return impl->s.newVar() + 1; });
+}
+int Solver::nVars() const { return impl->s.nVars(); }
+int Solver::nClauses() const { return impl->s.nClauses(); }
+
+bool Solver::addClause(const std::vector<int>& lits) {
+    return guarded([&] {
+        impl->convert(lits);
+        return impl->addLits();
+    });
+}
+bool Solver::addClause(int a) { return addClause(std::vector<int>{a}); }
+bool Solver::addClause(int a, int b) { return addClause(std::vector<int>{a, b}); }
+bool Solver::addClause(int a, int b, int c) { return addClause(std::vector<int>{a, b, c}); }
+bool Solver::addEmptyClause() { return addClause(std::vector<int>{}); }
+
+void Solver::setFrozen(int v, bool frozen) {
+    if (v <= 0) throw std::invalid_argument("invalid variable " + std::to_string(v));
+    guarded([&] { impl->s.setFrozen(var(impl->toLit(v)), frozen); });
+}
+
+bool Solver::readDimacs(const std::string& path, std::string* error) {
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        if (error != nullptr) *error = "could not open file: " + path;
+        return false;
+    }
+    guarded([&] {
+        InputStream stream(in);
+        if (stream.kind() == InputStream::Gzip)
+            parse_DIMACS(in, impl->s);
+        else
+            parse_DIMACS(stream.source(), impl->s);
+    });
+    gzclose(in);
+    impl->has_model = false;
+    return true;
+}
+
+bool Solver::solve() { return solveLimited({}) == Result::Sat; }
+bool Solver::solve(const std::vector<int>& assumptions) { return solveLimited(assumptions) == Result::Sat; }
+Result Solver::solveLimited(const std::vector<int>& assumptions) {
+    return guarded([&] { return impl->solve(assumptions); });
+}
+
+void Solver::setConflictLimit(int64_t conflicts) { impl->conflict_limit = conflicts; }
+void Solver::setPropagationLimit(int64_t propagations) { impl->propagation_limit = propagations; }
+void Solver::interrupt() { impl->s.interrupt(); }
+
+void Solver::setTerminate(std::function<bool()> terminate) {
+    impl->terminate = std::move(terminate);
+    impl->s.terminate_hook = impl->terminate ? &Impl::terminateHook : nullptr;
+}
+
+void Solver::setLearn(int maxLength, std::function<void(const std::vector<int>&)> learn) {
+    impl->learn = std::move(learn);
+    impl->s.learn_max_size = maxLength;
+    impl->s.learn_hook = impl->learn ? &Impl::learnHook : nullptr;
+}
+
+bool Solver::okay() const { return impl->s.okay(); }
+
+Value Solver::modelValue(int lit) const {
+    if (!impl->has_model || lit == 0 || lit < -max_var || lit > max_var) return Value::Undef;
+    Var v = abs(lit) - 1;
+    if (v >= impl->s.model.size()) return Value::Undef;
+    lbool b = impl->s.modelValue(mkLit(v, lit < 0));
+    return b == l_True ? Value::True : b == l_False ? Value::False : Value::Undef;
+}
+
+const std::vector<int>& Solver::conflict() const { return impl->conflict; }
+
+bool Solver::failed(int assumption) const {
+    if (assumption == 0 || assumption < -max_var || assumption > max_var) return false;
+    int code = 2 * (abs(assumption) - 1) + (assumption < 0);
+    return code < impl->failed_mark.size() && impl->failed_mark[code];
+}
+
+Statistics Solver::statistics() const {
+    const EmbeddedSolver& s = impl->s;
+    return Statistics{s.conflicts, s.decisions, s.propagations, s.starts, s.solves};
+}
+
+const char* Solver::version() { return TREVIUM_VERSION; }
+
+}  // namespace trevium
