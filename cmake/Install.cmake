@@ -23,5 +23,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/treviumConfigVersion.cmake 
 install(FILES ${CMAKE_BINARY_DIR}/treviumConfig.cmake ${CMAKE_BINARY_DIR}/treviumConfigVersion.cmake
   DESTINATION ${TREVIUM_CMAKE_DIR})
 
+# Relocatable: the prefix is found from where the file lies, so any install prefix works.
+file(RELATIVE_PATH TREVIUM_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/trevium.pc.in ${CMAKE_BINARY_DIR}/trevium.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/trevium.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

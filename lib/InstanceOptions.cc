@@ -29,7 +29,8 @@ const double imax = INT32_MAX;
 #define FIELD_AS(f, T) [](EmbeddedSolver& s, double v) { s.f = (T)v; }
 
 const InstanceOption table[] = {
-    {"verb", Int, 0, 2, true, true, FIELD_AS(verbosity, int)},
+    // Below 0, the library's default, prints nothing at all.
+    {"verb", Int, -1, 2, true, true, FIELD_AS(verbosity, int)},
     {"incremental", Bool, 0, 1, true, true, [](EmbeddedSolver& s, double v) { s.setIncremental(v != 0); }},
     {"K", Double, 0, 1, false, false, FIELD(K)},
     {"R", Double, 1, 5, false, false, FIELD(R)},

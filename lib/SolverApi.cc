@@ -7,6 +7,7 @@
 #include "trevium/trevium.hpp"
 #include "lib/EmbeddedSolver.h"
 #include "utils/Decompress.h"
+#include "utils/Error.h"
 
 using namespace Trevium;
 
@@ -29,6 +30,8 @@ struct Solver::Impl {
     std::function<void(const std::vector<int>&)> learn;
 
     Impl() {
+        // Silent unless a caller asks for the report lines.
+        s.verbosity = -1;
         // Variables stay in the formula: a later call may use any of them again.
         s.eliminate(true);
         s.terminate_data = this;
@@ -142,21 +145,30 @@ void Solver::setFrozen(int v, bool frozen) {
 }
 
 bool Solver::readDimacs(const std::string& path, std::string* error) {
+    impl->has_model = false;
     gzFile in = gzopen(path.c_str(), "rb");
     if (in == nullptr) {
         if (error != nullptr) *error = "could not open file: " + path;
         return false;
     }
-    guarded([&] {
-        InputStream stream(in);
-        if (stream.kind() == InputStream::Gzip)
-            parse_DIMACS(in, impl->s);
-        else
-            parse_DIMACS(stream.source(), impl->s);
-    });
+    std::string message;
+    try {
+        guarded([&] {
+            InputStream stream(in);
+            if (stream.kind() == InputStream::Gzip)
+                parse_DIMACS(in, impl->s);
+            else
+                parse_DIMACS(stream.source(), impl->s);
+        });
+    } catch (Error& e) {
+        message = e.what();
+    } catch (...) {
+        gzclose(in);
+        throw;
+    }
     gzclose(in);
-    impl->has_model = false;
-    return true;
+    if (!message.empty() && error != nullptr) *error = message;
+    return message.empty();
 }
 
 bool Solver::solve() { return solveLimited({}) == Result::Sat; }

@@ -29,7 +29,8 @@ int64_t trevium_decisions(void* solver);
 int64_t trevium_propagations(void* solver);
 
 /* Reads a DIMACS CNF file (plain, gzip, xz or bzip2) into the solver. Returns 0 on success and
- * -1 on failure; the message is then available from trevium_error. */
+ * -1 on failure; the message is then available from trevium_error. The clauses read before a
+ * parse error stay in the solver. */
 int trevium_read_dimacs(void* solver, const char* path);
 
 /* The message of this solver's last failed call, or "" when there is none. */

@@ -63,7 +63,8 @@ public:
     void setFrozen(int var, bool frozen);
 
     // Reads a DIMACS CNF file (plain, gzip, xz or bzip2) into this solver. Returns false with a
-    // message in *error when the file cannot be opened or read.
+    // message in *error when the file cannot be opened, read or parsed; the clauses read before a
+    // parse error stay in the solver.
     bool readDimacs(const std::string& path, std::string* error = nullptr);
 
     // Solving. The assumptions hold for this call only.

@@ -273,24 +273,27 @@ TEST(TreviumExtension, OptionsAreCheckedAndBelongToOneSolver) {
 }
 
 TEST(TreviumExtension, ReadsDimacsFilesAndReportsMissingOnes) {
+    std::string broken = ::testing::TempDir() + "broken.cnf";
+    cnf::writeFile(broken, "p cnf 3 2\n1 -2 0\n-1 x 0\n");
     struct Case {
-        const char* file;
+        std::string file;
         int         read;
+        const char* message;
         int         answer;
     };
+    const std::string examples = std::string(TREVIUM_SOURCE_DIR) + "/examples/";
     const Case cases[] = {
-        {"examples/simple-sat.cnf", 0, 10},
-        {"examples/uf100-01.cnf.gz", 0, 10},
-        {"examples/php-4-3.cnf", 0, 20},
-        {"examples/no-such-file.cnf", -1, 10},
+        {examples + "simple-sat.cnf", 0, "", 10},
+        {examples + "uf100-01.cnf.gz", 0, "", 10},
+        {examples + "php-4-3.cnf", 0, "", 20},
+        {examples + "no-such-file.cnf", -1, "could not open", 10},
+        // The clause before the error stays; the solver lives on.
+        {broken, -1, "PARSE ERROR", 10},
     };
     for (const Case& c : cases) {
         void* s = ipasir_init();
-        std::string path = std::string(TREVIUM_SOURCE_DIR) + "/" + c.file;
-        EXPECT_EQ(trevium_read_dimacs(s, path.c_str()), c.read) << c.file;
-        if (c.read != 0) {
-            EXPECT_NE(std::strstr(trevium_error(s), "could not open"), nullptr) << trevium_error(s);
-        }
+        EXPECT_EQ(trevium_read_dimacs(s, c.file.c_str()), c.read) << c.file;
+        EXPECT_NE(std::strstr(trevium_error(s), c.message), nullptr) << trevium_error(s);
         EXPECT_EQ(ipasir_solve(s), c.answer) << c.file;
         ipasir_release(s);
     }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix, then builds and runs two callers against it: one
+# found by CMake's find_package, one compiled with the flags of pkg-config.
+# Usage: run_install_test.sh BUILD_DIR SOURCE_DIR [EXTRA_FLAGS]
+set -euo pipefail
+build="$1"
+source="$2"
+flags="${3:-}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+test -f "$prefix/include/trevium/ipasir.h"
+test -f "$prefix/include/trevium/trevium.hpp"
+libdir="$(dirname "$(find "$prefix" -name libtrevium.so | head -n 1)")"
+
+cmake -S "$source/tests/install/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_shared"
+"$work/cmake/consumer_static"
+
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# shellcheck disable=SC2046,SC2086
+cc $flags "$source/tests/install/consumer.c" -o "$work/pc_consumer" $(pkg-config --cflags --libs trevium)
+LD_LIBRARY_PATH="$libdir" "$work/pc_consumer"
+echo "install test passed"
