@@ -10,6 +10,7 @@ prints a summary per formula family.
 
 usage: run_bench.py [--timeout S] [--jobs N] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
                     [--trevium-args 'ARGS'] FORMULA-OR-DIR-OR-LIST...
+A solver named trevium-NAME is trevium with -config=NAME, so that configurations run side by side.
 A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
 formulas, one per line. A formula with a comment line "c expect SAT" or "c expect UNSAT" (as the
 generators of gen_structured.py write) has its answers checked against it. The summary gives, per
@@ -45,6 +46,8 @@ def solver_command(name, trevium, extra=()):
     """Each solver prints the status line and the model in competition form."""
     if name == "trevium":
         return [trevium, "-verb=0", "-model"] + list(extra)
+    if name.startswith("trevium-"):  # trevium-NAME: the configuration NAME
+        return [trevium, "-verb=0", "-model", "-config=" + name[len("trevium-"):]] + list(extra)
     if name == "cadical":
         return ["cadical", "-q"]
     if name == "picosat":
@@ -279,7 +282,7 @@ def main():
 
     solvers = [s for s in args.solvers.split(",") if s]
     for s in solvers:
-        exe = args.trevium if s == "trevium" else s
+        exe = args.trevium if s.split("-")[0] == "trevium" else s
         if shutil.which(exe) is None and not os.access(exe, os.X_OK):
             raise SystemExit("solver not found: %s" % exe)
     if not os.access("/usr/bin/time", os.X_OK):

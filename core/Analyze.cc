@@ -96,7 +96,9 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
         if (c.learnt()) {
             claBumpActivity(c);
-            if (c.lbd() > 2) {
+            if (tiers)
+                markUsed(c);
+            else if (c.lbd() > 2) {
                 unsigned int nblevels = computeLBD(c);
                 if (nblevels + 1 < c.lbd()) {
                     if (c.lbd() <= lbLBDFrozenClause) c.setCanBeDel(false);

@@ -40,6 +40,20 @@ void Solver::reduceDB() {
     checkGarbage();
 }
 
+// The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts.
+bool Solver::reduceDue() const {
+    return conflicts >= (uint64_t)curRestart * nbclausesbeforereduce && learnts.size() > 0;
+}
+
+void Solver::reduce() {
+    curRestart = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
+    if (tiers)
+        reduceTiers();
+    else
+        reduceDB();
+    nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);
+}
+
 void Solver::removeSatisfied(vec<CRef>& cs) {
     int i, j;
     for (i = j = 0; i < cs.size(); i++) {

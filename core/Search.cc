@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 
 #include "core/Solver.h"
@@ -6,9 +5,6 @@
 #include "utils/System.h"
 
 using namespace Trevium;
-
-// Interval arithmetic saturates: every option value is legal, none may overflow the counters.
-static inline int saturatingAdd(int a, int b) { return (b > 0 && a > INT_MAX - b) ? INT_MAX : a + b; }
 
 //=================================================================================================
 // Decisions.
@@ -23,7 +19,7 @@ Lit Solver::pickBranchLit() {
         next = order_heap.removeMin();
         if (!lock[next] && value(next) == l_Undef && decision[next]) break;
     }
-    return mkLit(next, rnd_pol ? drand(random_seed) < 0.5 : (bool)polarity[next]);
+    return mkLit(next, rnd_pol ? drand(random_seed) < 0.5 : decisionPhase(next));
 }
 
 double Solver::progressEstimate() const {
@@ -67,15 +63,13 @@ void Solver::printProgressLine() const {
 }
 
 //=================================================================================================
-// One restart.
+// One restart: propagate, analyse, restart?, rephase?, reduce?, vivify?, decide.
 
 lbool Solver::search(int) {
     assert(ok);
-    int          backtrack_level;
-    int          conflictC = 0;
-    vec<Lit>     learnt_clause, selectors;
-    unsigned int nblevels, szWoutSelectors;
-    bool         blocked = false;
+    int      conflictC = 0;
+    vec<Lit> learnt_clause, selectors;
+    bool     blocked = false;
     starts++;
 
     for (;;) {
@@ -89,97 +83,24 @@ lbool Solver::search(int) {
             if (conflicts % 5000 == 0 && var_decay < 0.95) var_decay += 0.01;
             if (verbosity >= 1 && conflicts % verbEveryConflicts == 0) printProgressLine();
             if (decisionLevel() == 0) return l_False;
-
-            trailQueue.push(trail.size());
-            // A trail much longer than usual suggests a model is near: postpone the restart.
-            if (conflictsRestarts > 10000 && lbdQueue.isvalid() && trail.size() > R * trailQueue.getavg()) {
-                lbdQueue.fastclear();
-                nbstopsrestarts++;
-                if (!blocked) {
-                    lastblockatrestart = starts;
-                    nbstopsrestartssame++;
-                    blocked = true;
-                }
-            }
-
-            learnt_clause.clear();
-            selectors.clear();
-            analyze(confl, learnt_clause, selectors, backtrack_level, nblevels, szWoutSelectors);
-
-            lbdQueue.push(nblevels);
-            sumLBD += nblevels;
-
-            cancelUntil(backtrack_level);
-            if (certifiedUNSAT) proofAdd(learnt_clause);
-            if (learn_hook != nullptr && learnt_clause.size() <= learn_max_size) learn_hook(learn_data, learnt_clause);
-
-            if (learnt_clause.size() == 1) {
-                uncheckedEnqueue(learnt_clause[0]);
-                nbUn++;
-            } else {
-                CRef cr = ca.alloc(learnt_clause, true);
-                ca[cr].setLBD(nblevels);
-                ca[cr].setSizeWithoutSelectors(szWoutSelectors);
-                if (nblevels <= 2) nbDL2++;
-                if (ca[cr].size() == 2) nbBin++;
-                learnts.push(cr);
-                attachClause(cr);
-                claBumpActivity(ca[cr]);
-                uncheckedEnqueue(learnt_clause[0], cr);
-            }
-            varDecayActivity();
-            claDecayActivity();
+            learnFrom(confl, learnt_clause, selectors, blocked);
         } else {
             // An interrupt or an exhausted budget is honoured here, where the trail is fully
             // propagated, so that a signal, a CPU limit or a caller's limit stops the run promptly.
             if (interrupted() || !withinBudget()) return l_Undef;
-
-            // Recent conflicts much worse than the average: restart.
-            if (lbdQueue.isvalid() && ((double)lbdQueue.getavg() * K) > (double)(sumLBD / (float)conflictsRestarts)) {
-                lbdQueue.fastclear();
-                progress_estimate = progressEstimate();
-                int bt = 0;
-                if (incremental) bt = decisionLevel() < assumptions.size() ? decisionLevel() : assumptions.size();
-                cancelUntil(bt);
+            if (restartDue(conflictC)) {
+                restart();
                 return l_Undef;
             }
-
             if (decisionLevel() == 0 && !simplify()) return l_False;
+            if (decisionLevel() == 0 && rephaseDue()) rephase();
+            if (reduceDue()) reduce();
+            if (decisionLevel() == 0 && vivifyDue() && !vivify()) return l_False;
 
-            if (conflicts >= (uint64_t)curRestart * nbclausesbeforereduce && learnts.size() > 0) {
-                curRestart = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
-                reduceDB();
-                nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);
-            }
-
-            Lit next = lit_Undef;
-            while (decisionLevel() < assumptions.size()) {
-                Lit p = assumptions[decisionLevel()];
-                if (value(p) == l_True)
-                    newDecisionLevel();
-                else if (value(p) == l_False) {
-                    analyzeFinal(~p, conflict);
-                    return l_False;
-                } else {
-                    next = p;
-                    break;
-                }
-            }
-
-            if (next == lit_Undef) {
-                next = pickBranchLit();
-                if (next == lit_Undef && numPVs == 0) {
-                    if (lastRestartLine && verbosity >= 0) printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
-                    return l_True;
-                }
-            }
-
-            if (numPVs == 0) {
-                decisions++;
-                newDecisionLevel();
-                uncheckedEnqueue(next);
-            }
-            numPVs = 0;
+            lbool status = decide();
+            if (status == l_True && lastRestartLine && verbosity >= 0)
+                printf("c last restart ## conflicts  :  %d %d \n", conflictC, decisionLevel());
+            if (status != l_Undef) return status;
         }
 
         if (verbosity == 4)
@@ -187,6 +108,85 @@ lbool Solver::search(int) {
                 printf("c trail[%d] = %d@%d\n", i, sign(trail[i]) ? -(var(trail[i]) + 1) : var(trail[i]) + 1,
                        level(var(trail[i])));
     }
+}
+
+// Analyses a conflict above level 0, backtracks and stores the learnt clause; the trail length
+// also feeds restart blocking and the saved trails of the phases.
+void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors, bool& blocked) {
+    int          backtrack_level;
+    unsigned int nblevels, szWoutSelectors;
+
+    trailQueue.push(trail.size());
+    // A trail much longer than usual suggests a model is near: postpone the restart.
+    if (!stable && conflictsRestarts > 10000 && lbdQueue.isvalid() && trail.size() > R * trailQueue.getavg()) {
+        lbdQueue.fastclear();
+        nbstopsrestarts++;
+        if (!blocked) {
+            lastblockatrestart = starts;
+            nbstopsrestartssame++;
+            blocked = true;
+        }
+    }
+
+    learnt_clause.clear();
+    selectors.clear();
+    analyze(confl, learnt_clause, selectors, backtrack_level, nblevels, szWoutSelectors);
+
+    lbdQueue.push(nblevels);
+    sumLBD += nblevels;
+
+    if (targetPhases || rephasing) savePhases(trail_lim[decisionLevel() - 1]);
+    cancelUntil(backtrack_level);
+    if (certifiedUNSAT) proofAdd(learnt_clause);
+    if (learn_hook != nullptr && learnt_clause.size() <= learn_max_size) learn_hook(learn_data, learnt_clause);
+
+    if (learnt_clause.size() == 1) {
+        uncheckedEnqueue(learnt_clause[0]);
+        nbUn++;
+    } else {
+        CRef cr = ca.alloc(learnt_clause, true);
+        ca[cr].setLBD(nblevels);
+        ca[cr].setSizeWithoutSelectors(szWoutSelectors);
+        if (nblevels <= 2) nbDL2++;
+        if (ca[cr].size() == 2) nbBin++;
+        learnts.push(cr);
+        attachClause(cr);
+        claBumpActivity(ca[cr]);
+        uncheckedEnqueue(learnt_clause[0], cr);
+    }
+    varDecayActivity();
+    claDecayActivity();
+}
+
+// The next decision: the pending assumptions first, then the heuristic's choice. l_True when
+// every variable is assigned, l_False when an assumption is refuted, otherwise l_Undef.
+lbool Solver::decide() {
+    Lit next = lit_Undef;
+    while (decisionLevel() < assumptions.size()) {
+        Lit p = assumptions[decisionLevel()];
+        if (value(p) == l_True)
+            newDecisionLevel();
+        else if (value(p) == l_False) {
+            analyzeFinal(~p, conflict);
+            return l_False;
+        } else {
+            next = p;
+            break;
+        }
+    }
+
+    if (next == lit_Undef) {
+        next = pickBranchLit();
+        if (next == lit_Undef && numPVs == 0) return l_True;
+    }
+
+    if (numPVs == 0) {
+        decisions++;
+        newDecisionLevel();
+        uncheckedEnqueue(next);
+    }
+    numPVs = 0;
+    return l_Undef;
 }
 
 //=================================================================================================
@@ -218,6 +218,7 @@ lbool Solver::solve_() {
     if (!incremental && verbosity >= 1) printSearchHeader();
 
     attachPending();
+    startTechniques();
     VAR_order();
     // The first round decides on level 0 upwards; the assumptions own those levels.
     if (mdm_rnds > 0 && assumptions.size() == 0) MDM_init();

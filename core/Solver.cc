@@ -149,6 +149,7 @@ Solver::Solver()
     trailQueue.initSize((int)sizeTrailQueue);
     // One stamp slot for level 0; newVar adds one per variable, so levels up to nVars() fit.
     permDiff.push(0);
+    initTechniques();
     if (certifiedUNSAT) openProof(opt_certified_file);
 }
 
@@ -169,6 +170,8 @@ Var Solver::newVar(bool sign, bool dvar) {
     seen.push(0);
     permDiff.push(0);
     polarity.push(sign);
+    targetPhase.push(sign);
+    bestPhase.push(sign);
     decision.push();
     trail.capacity(v + 1);
     // The round tables must cover every variable, also those a header did not declare.

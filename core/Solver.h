@@ -159,6 +159,32 @@ public:
     int64_t all_MDs;
     int64_t mdm_calls;
 
+    // Search techniques beyond the default search; each is off unless its option or a
+    // configuration switches it on (core/Config.cc).
+    bool   modes;             // alternate focused and stable mode (core/Modes.cc)
+    int    modeInit;          // conflicts of the first mode
+    double modeGrow;          // each mode lasts this factor longer than the one before
+    int    lubyBase;          // conflicts per unit of the stable mode's restart sequence
+    double stableVarDecay;    // variable activity decay in stable mode
+    bool   targetPhases;      // stable mode decides by the target phases (core/Phases.cc)
+    bool   rephasing;         // reset the saved phases on a growing schedule
+    int    rephaseInt;        // conflicts before the first rephase; the interval grows by it
+    bool   walk;              // local search for phases at some rephases (core/LocalSearch.cc)
+    int    walkEffort;        // walk steps per thousand propagations of the search
+    bool   tiers;             // three tiers of learnt clauses (core/Tiers.cc)
+    int    tier1Lbd;          // learnt clauses of at most this LBD are kept for good
+    int    tier2Lbd;          // up to this LBD kept while used since the previous reduction
+    bool   vivification;      // shorten upper-tier learnt clauses (core/Vivify.cc)
+    int    vivifyEffort;      // vivification propagations per thousand of the search
+
+    // Configurations: a name that sets the technique fields above; `keep` names the options set
+    // explicitly, whose fields the configuration leaves alone. False for an unknown name.
+    bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr);
+    static const char* configNames();  // the known names, for messages
+
+    // Statistics of the techniques.
+    uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened;
+
 protected:
     long curRestart;
 
@@ -261,6 +287,32 @@ protected:
     vec<bool>   candSeen;
     vec<int>    free_decs;
 
+    // Modes: the current one and when it ends; the stable mode's restart sequence.
+    bool     stable;
+    uint64_t modeSwitchAt;
+    double   modeLength;
+    double   focusedVarDecay;
+    uint64_t lubyIndex;
+    uint64_t lubyLimit;
+
+    // Phases: target (longest conflict-free trail since the last rephase) and best (largest).
+    vec<char> targetPhase;
+    vec<char> bestPhase;
+    int       targetAssigned;
+    int       bestAssigned;
+    uint64_t  rephaseAt;
+    uint64_t  rephaseCount;
+
+    // Local search: its random state and the search work it is proportional to.
+    uint64_t walkSeed;
+    uint64_t walkPropsMark;
+
+    // Vivification: schedule, the search work it is proportional to, where it goes on.
+    uint64_t vivifyAt;
+    uint64_t vivifyPropsMark;
+    int      vivifyNext;
+    vec<Lit> vivify_lits;
+
     // Propagation and the trail.
     void     insertVarOrder(Var x);
     Lit      pickBranchLit();
@@ -293,6 +345,36 @@ protected:
 
     // Search and restarts.
     lbool  search(int nof_conflicts);
+    void   learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors, bool& blocked);
+    lbool  decide();
+    void   initTechniques();
+    void   startTechniques();
+    bool   restartDue(int conflictC);
+    void   restart();
+    void   switchModeIfDue();
+    void   printModeLine() const;
+    static uint64_t luby(uint64_t i);
+
+    // Phases and rephasing.
+    bool decisionPhase(Var v) const { return stable && targetPhases ? targetPhase[v] : polarity[v]; }
+    void savePhases(int n);
+    bool rephaseDue() const { return rephasing && conflicts >= rephaseAt; }
+    void rephase();
+
+    // Local search.
+    bool localSearch();
+    bool satisfiesClauses(const vec<char>& phases) const;
+
+    // Reduction schedule and the tiered reduction.
+    bool reduceDue() const;
+    void reduce();
+    void reduceTiers();
+    void markUsed(Clause& c);
+
+    // Vivification.
+    bool vivifyDue() const { return vivification && conflicts >= vivifyAt; }
+    bool vivify();
+    bool vivifyClause(CRef cr, vec<Lit>& out);
     double progressEstimate() const;
     bool   withinBudget() const;
     void   printSearchHeader() const;
@@ -353,6 +435,9 @@ protected:
 
     static inline int irand(double& seed, int size) { return (int)(drand(seed) * size); }
 };
+
+// Interval arithmetic saturates: every option value is legal, none may overflow the counters.
+static inline int saturatingAdd(int a, int b) { return (b > 0 && a > INT32_MAX - b) ? INT32_MAX : a + b; }
 
 //=================================================================================================
 // Inline members of the hot paths.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -403,6 +405,19 @@ void closeResult(FILE* res, const char* name)
     exit(0);
 }
 
+// Whether the command line sets the option, in any of its forms: the configuration leaves it be.
+bool givenOnCommandLine(const char* option, void* args)
+{
+    for (const std::string& a : *(const std::vector<std::string>*)args) {
+        size_t i = a.compare(0, 2, "--") == 0 ? 2 : a.compare(0, 1, "-") == 0 ? 1 : std::string::npos;
+        if (i == std::string::npos) continue;
+        if (a.compare(i, 3, "no-") == 0) i += 3;
+        size_t end = a.find('=', i);
+        if (a.compare(i, end == std::string::npos ? std::string::npos : end - i, option) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -431,10 +446,18 @@ int main(int argc, char** argv)
         BoolOption   quiet_opt("MAIN", "q", "Print nothing but the status line and the model.", false);
         CubeOptions  cube_opts;
 
+        StringOption config("MAIN", "config", "Search configuration: default (the default search) or best (every technique on).",
+                            "default");
+
+        std::vector<std::string> given(argv + 1, argv + argc);
         parseOptions(argc, argv, true);
         if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
 
         SimpSolver     S;
+        if (!S.applyConfig(config, givenOnCommandLine, &given)) {
+            fprintf(stderr, "ERROR! Unknown configuration \"%s\" (known: %s).\n", (const char*)config, Solver::configNames());
+            exit(1);
+        }
         DefaultSignals default_signals;
         double         initial_time = cpuTime();
 

@@ -206,7 +206,9 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
                 if (interrupted()) break;
                 if (isEliminated(elim) || value(elim) != l_Undef) continue;
 
-                if (verbosity >= 2 && cnt % 100 == 0) printf("elimination left: %10d\r", elim_heap.size());
+                // A line that overwrites itself would glue onto a proof line sharing standard output.
+                if (verbosity >= 2 && cnt % 100 == 0 && certifiedOutput != stdout)
+                    printf("elimination left: %10d\r", elim_heap.size());
 
                 if (use_asymm) {
                     // Frozen meanwhile so that its changing counts do not queue it again; restored

@@ -56,7 +56,8 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
         Clause& c = ca[cr];
         if (c.mark()) continue;
 
-        if (verbose && verbosity >= 2 && cnt++ % 1000 == 0)
+        // A line that overwrites itself would glue onto a proof line sharing standard output.
+        if (verbose && verbosity >= 2 && cnt++ % 1000 == 0 && certifiedOutput != stdout)
             printf("subsumption left: %10d (%10d subsumed, %10d deleted literals)\r", subsumption_queue.size(), subsumed,
                    deleted_literals);
 

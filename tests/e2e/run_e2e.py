@@ -460,6 +460,23 @@ def expected_help(program, verbose):
             [("szLBDQueue", "int", 50, (10, imax), "The size of moving average for LBD (restarts)"),
              ("szTrailQueue", "int", 5000, (10, imax), "The size of moving average for trail (block restarts)")],
         ]),
+        ("CORE -- SEARCH", [
+            [("modes", "bool", False, "Alternate focused and stable search modes"),
+             ("target-phase", "bool", False, "Decide by target phases in stable mode"),
+             ("rephase", "bool", False, "Reset the saved phases on a growing schedule"),
+             ("walk", "bool", False, "Local search for phases when rephasing"),
+             ("tiers", "bool", False, "Three tiers of learnt clauses"),
+             ("vivify", "bool", False, "Vivify learnt clauses of the upper tiers")],
+            [("mode-grow", "double", 2, (1, True, 1000, True), "Growth of the search modes' length per pair of modes"),
+             ("stable-var-decay", "double", 0.975, (0, False, 1, False), "The variable activity decay factor in stable mode")],
+            [("mode-init", "int", 1000, (1, imax), "Conflicts of the first search mode"),
+             ("luby-base", "int", 1024, (1, imax), "Conflicts per unit of the stable mode's restart sequence"),
+             ("rephase-int", "int", 1000, (1, imax), "Conflicts before the first rephase; the interval grows by it"),
+             ("walk-effort", "int", 500, (0, imax), "Local search work per thousand propagations"),
+             ("tier1-lbd", "int", 2, (0, imax), "Learnt clauses of at most this LBD are kept"),
+             ("tier2-lbd", "int", 6, (0, imax), "Learnt clauses of at most this LBD are kept while used"),
+             ("vivify-effort", "int", 100, (0, imax), "Vivification propagations per thousand of the search")],
+        ]),
         ("MAIN", [
             [("pre", "bool", True, "Completely turn on/off any preprocessing."),
              ("model", "bool", False, "show model."),
@@ -470,7 +487,8 @@ def expected_help(program, verbose):
              ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n"),
              ("cube-depth", "int", 0, (0, 24),
               "Write the formula and 2^D cubes over D lookahead variables instead of solving (0: off).")],
-            [("dimacs", "string", "If given, stop after preprocessing and write the result to this file."),
+            [("config", "string", "Search configuration: default (the default search) or best (every technique on)."),
+             ("dimacs", "string", "If given, stop after preprocessing and write the result to this file."),
              ("cube-range", "string", "Solve only the cubes A to B (counted from 1) of a cube file: A:B, A: or A."),
              ("cube-output", "string", "The file -cube-depth writes (.gz and .xz compressed); standard output without it.")],
         ]),
@@ -492,9 +510,11 @@ def expected_help(program, verbose):
     # order is the one the sort leaves, which shifts whenever an option is added.
     listed = ("mcv rnd-init incremental gc-frac rnd-seed rnd-freq cla-decay var-decay phase-saving ccmin-mode mdm "
               "mdm-freq mdm-inc mdm-div certified-binary certified certified-output minLBDMinimizingClause "
-              "minSizeMinimizingClause firstReduceDB minLBDFrozenClause incReduceDB specialIncReduceDB K R szTrailQueue "
-              "szLBDQueue q model pre verb vv cpu-lim mem-lim cube-depth cube-range dimacs cube-output elim asymm rcheck "
-              "simp-gc-frac grow cl-lim sub-lim").split()
+              "minSizeMinimizingClause minLBDFrozenClause specialIncReduceDB firstReduceDB incReduceDB K R "
+              "szTrailQueue szLBDQueue vivify target-phase rephase tiers walk modes stable-var-decay mode-grow "
+              "rephase-int walk-effort tier1-lbd tier2-lbd vivify-effort luby-base mode-init q pre model cube-depth "
+              "verb mem-lim vv cpu-lim config cube-range cube-output dimacs rcheck elim asymm simp-gc-frac sub-lim "
+              "cl-lim grow").split()
     groups = [(category, [sorted(opts, key=lambda o: listed.index(o[0])) for opts in types]) for category, types in groups]
 
     def line(opt):
@@ -556,11 +576,24 @@ def group_options(s):
         ("-var-decay=0.5.", "ERROR! value <0.5.> is not a number for option \"var-decay\".\n"),
         ("-pre=0", "ERROR! Unknown flag \"pre=0\". Use '--help' for help.\n"),
         ("-unknown", "ERROR! Unknown flag \"unknown\". Use '--help' for help.\n"),
+        ("-config=fast", "ERROR! Unknown configuration \"fast\" (known: default, best).\n"),
+        ("-config=", "ERROR! Unknown configuration \"\" (known: default, best).\n"),
     ]
     for arg, msg in errors:
         r = s.run([arg, s.example("simple-sat.cnf")])
         s.check(r.status == 1 and r.err == msg, "options/%s: status 1 and message" % arg, r)
         s.check(r.lines == BANNER + [""], "options/%s: nothing after the banner" % arg, r)
+
+    # A configuration switches techniques on; an option given explicitly keeps its value, in any form.
+    # The stable mode announces itself in the progress lines.
+    for args, modes in [(["-config=best"], True), (["-config=best", "-no-modes"], False),
+                        (["-no-modes", "-config=best"], False), (["-config=default"], False),
+                        (["-config=default", "-modes"], True)]:
+        r = s.run(args + ["-mode-init=30", "-model", s.example("uf100-01.cnf.gz")])
+        announced = any(l.startswith("c | stable  mode from conflict") for l in r.lines)
+        m = model_of(r)
+        s.check(r.status == 10 and m is not None and announced == modes,
+                "options/%s: SAT, stable mode %s" % (" ".join(args), "announced" if modes else "never entered"), r)
 
     for arg, verbose in [("--help", False), ("--help-verb", True), ("--help-verbose", True)]:
         r = s.run([arg])

@@ -60,6 +60,7 @@ struct TestSolver : Solver {
     using Solver::attachClause;
     using Solver::incremental;
     using Solver::ok;
+    using Solver::luby;
 };
 
 inline Lit lit(int d) { return d > 0 ? mkLit(d - 1) : ~mkLit(-d - 1); }
@@ -166,6 +167,21 @@ inline void expectAssumptionAnswer(const Solver& S, lbool status, const cnf::For
         failed.push_back(-c);
     }
     EXPECT_FALSE(cnf::bruteForceSat(f, failed)) << what << ": the failed assumptions are satisfiable";
+}
+
+// Schedules of the search techniques short enough that they all run on small formulas; which
+// techniques are on is left to the configuration or the caller.
+inline void eagerSchedules(TestSolver& S)
+{
+    S.modeInit = 8;
+    S.modeGrow = 1.5;
+    S.lubyBase = 2;
+    S.rephaseInt = 3;
+    S.walkEffort = 100000;
+    S.vivifyEffort = 100000;
+    S.firstReduceDB = 20;
+    S.nbclausesbeforereduce = 20;
+    S.incReduceDB = 5;
 }
 
 // A test-name form of a label: every character that is not a letter or digit becomes '_'.

@@ -11,15 +11,19 @@ struct Mode {
     const char* name;
     bool        incremental;
     int         mdmRounds;
+    bool        best;  // every search technique, on short schedules
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 const Mode modes[] = {
-    {"incremental", true, 0},
-    {"incremental_mdm", true, 4},
-    {"plain", false, 0},
-    {"plain_mdm", false, 4},
+    {"incremental", true, 0, false},
+    {"incremental_mdm", true, 4, false},
+    {"plain", false, 0, false},
+    {"plain_mdm", false, 4, false},
+    {"incremental_best", true, 0, true},
+    {"plain_best", false, 0, true},
+    {"plain_best_mdm", false, 4, true},
 };
 
 class Assumptions : public ::testing::TestWithParam<Mode> {};
@@ -28,6 +32,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
 {
     const Mode& mode = GetParam();
     int         answers[3] = {0, 0, 0};  // SAT, UNSAT under assumptions, UNSAT outright
+    uint64_t    techniques = 0;          // mode switches and rephases, when switched on
     int         n = scaled(120, 30);
     for (int trial = 0; trial < n && !HasFailure(); trial++) {
         cnf::Rng     rng(300 + trial);
@@ -38,6 +43,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
         S.mdm_rnds = mode.mdmRounds;
         S.mdm_div = 1;
         S.mdm_freq = 2;
+        if (mode.best) {
+            S.applyConfig("best");
+            eagerSchedules(S);
+        }
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);
@@ -76,6 +85,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             expectAssumptionAnswer(S, st, f, as, what);
             answers[st == l_True ? 0 : S.conflict.size() > 0 ? 1 : 2]++;
         }
+        techniques += S.modeSwitches + S.rephases;
+    }
+    if (mode.best) {
+        EXPECT_GT(techniques, 0u) << "the search techniques never ran";
     }
     // Every kind of answer occurred, so every check above was exercised.
     EXPECT_GT(answers[0], 0);

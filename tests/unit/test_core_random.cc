@@ -20,6 +20,18 @@ void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
 uint64_t noEffect(const TestSolver&) { return 1; }
 uint64_t mdmRounds(const TestSolver& S) { return (uint64_t)S.mdm_calls; }
 uint64_t reductions(const TestSolver& S) { return S.nbReduceDB; }
+uint64_t modeSwitches(const TestSolver& S) { return S.modeSwitches; }
+uint64_t rephases(const TestSolver& S) { return S.rephases; }
+uint64_t walks(const TestSolver& S) { return S.walks; }
+uint64_t vivified(const TestSolver& S) { return S.vivifyStrengthened; }
+// Every technique of the configuration ran in the batch.
+uint64_t allTechniques(const TestSolver& S) { return S.modeSwitches && S.walks && S.nbReduceDB && S.vivified; }
+
+void technique(TestSolver& S, bool TestSolver::*field)
+{
+    eagerSchedules(S);
+    S.*field = true;
+}
 
 void tinyReduce(TestSolver& S, int first)
 {
@@ -57,6 +69,15 @@ const Config configs[] = {
     {"reduce5", [](TestSolver& S) { tinyReduce(S, 5); }, reductions},
     {"reduce1_mdm3_rearm_ccmin1", [](TestSolver& S) { tinyReduce(S, 1), mdm(S, 3, 1, 2), S.ccmin_mode = 1; },
      reductions},
+    {"best", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S); }, allTechniques},
+    {"best_reduce0", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0); }, allTechniques},
+    {"best_mdm3_rearm", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), mdm(S, 3, 1, 2); }, allTechniques},
+    {"modes", [](TestSolver& S) { technique(S, &TestSolver::modes); }, modeSwitches},
+    {"modes_target", [](TestSolver& S) { technique(S, &TestSolver::modes), S.targetPhases = true; }, modeSwitches},
+    {"rephase", [](TestSolver& S) { technique(S, &TestSolver::rephasing); }, rephases},
+    {"rephase_walk", [](TestSolver& S) { technique(S, &TestSolver::rephasing), S.walk = true; }, walks},
+    {"tiers", [](TestSolver& S) { technique(S, &TestSolver::tiers); }, reductions},
+    {"vivify", [](TestSolver& S) { technique(S, &TestSolver::vivification); }, vivified},
 };
 
 class RandomFormulas : public ::testing::TestWithParam<Config> {

@@ -1,6 +1,6 @@
-// The default search, pinned: on these fixtures, with the default options, the solver must make
-// exactly the conflicts, decisions and propagations recorded here. A change of any count means the
-// default search changed; that is only right when changing it is the point, and then the counts
+// The default search, pinned: on these fixtures, with the default configuration and options, the
+// solver must make exactly the conflicts, decisions and propagations recorded here. A change of
+// any count means the default search changed; that is only right when changing it is the point, and then the counts
 // are recorded again on purpose. The fixtures reach restarts, reductions and MDM rounds.
 
 #include "simp/SimpSolver.h"
@@ -42,6 +42,7 @@ class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
 template <class S>
 void solveAndCompare(S& s, const cnf::Formula& f, const Pinned& p)
 {
+    ASSERT_TRUE(s.applyConfig("default"));
     if (p.mdm > 0) {
         s.mdm_rnds = p.mdm;
         s.mdm_div = 1;

@@ -1,0 +1,74 @@
+#include <cinttypes>
+
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+// Two rhythms of search. Focused mode restarts on LBD, often: it moves quickly to where short
+// clauses are learnt. Stable mode restarts rarely, by the reluctant-doubling sequence, with a
+// slower activity decay and target phases: it stays long enough near a model to complete it.
+
+// The reluctant-doubling sequence 1 1 2 1 1 2 4 1 1 2 1 1 2 4 8 ...; i counts from 1. Its
+// prefixes of length 2^k - 1 end in 2^(k-1), and each repeats the shorter prefix twice first.
+uint64_t Solver::luby(uint64_t i) {
+    uint64_t x = i - 1, size = 1;
+    int      k = 0;
+    while (size < x + 1) {
+        k++;
+        size = 2 * size + 1;
+    }
+    while (size - 1 != x) {
+        size = (size - 1) >> 1;
+        k--;
+        x = x % size;
+    }
+    return (uint64_t)1 << k;
+}
+
+bool Solver::restartDue(int conflictC) {
+    // A mode switch, rephase or vivification waits for the next restart; it need not wait long.
+    if (modes && conflicts >= modeSwitchAt) return true;
+    if (decisionLevel() > 0 && (rephaseDue() || vivifyDue())) return true;
+    if (stable) return (uint64_t)conflictC >= lubyLimit;
+    // Recent conflicts much worse than the average: restart.
+    return lbdQueue.isvalid() && ((double)lbdQueue.getavg() * K) > (double)(sumLBD / (float)conflictsRestarts);
+}
+
+void Solver::restart() {
+    lbdQueue.fastclear();
+    progress_estimate = progressEstimate();
+    if (targetPhases || rephasing) savePhases(trail.size());
+    int bt = 0;
+    // Rephasing and vivification work on level 0; otherwise the assumptions stay.
+    if (incremental && !rephaseDue() && !vivifyDue())
+        bt = decisionLevel() < assumptions.size() ? decisionLevel() : assumptions.size();
+    cancelUntil(bt);
+    if (stable) {
+        stableRestarts++;
+        lubyLimit = (uint64_t)lubyBase * luby(++lubyIndex);
+    }
+    switchModeIfDue();
+}
+
+void Solver::switchModeIfDue() {
+    if (!modes || conflicts < modeSwitchAt) return;
+    modeSwitches++;
+    stable = !stable;
+    if (stable) {
+        focusedVarDecay = var_decay;
+        var_decay = stableVarDecay;
+        lubyIndex = 1;
+        lubyLimit = (uint64_t)lubyBase * luby(lubyIndex);
+    } else {
+        var_decay = focusedVarDecay;
+        // Both modes get the same length; each pair of modes lasts longer than the one before.
+        modeLength *= modeGrow;
+    }
+    modeSwitchAt = conflicts + (uint64_t)modeLength;
+    if (verbosity >= 1) printModeLine();
+}
+
+void Solver::printModeLine() const {
+    printf("c | %-7s mode from conflict %12" PRIu64 " to %12" PRIu64 "                                                   |\n",
+           stable ? "stable" : "focused", conflicts, modeSwitchAt);
+}

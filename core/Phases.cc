@@ -1,0 +1,57 @@
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+// The first 'n' trail literals are conflict-free. The longest such trail since the last rephase
+// gives the target phases (stable mode follows them back to where the search was closest to a
+// model); the longest one seen at all gives the best phases, one of the rephasing choices.
+void Solver::savePhases(int n) {
+    if (targetPhases && n > targetAssigned) {
+        for (int i = 0; i < n; i++) targetPhase[var(trail[i])] = sign(trail[i]);
+        targetAssigned = n;
+    }
+    if (rephasing && n > bestAssigned) {
+        for (int i = 0; i < n; i++) bestPhase[var(trail[i])] = sign(trail[i]);
+        bestAssigned = n;
+    }
+}
+
+// The saved phases are replaced on a growing schedule, to leave a part of the search space the
+// saved phases keep returning to. The cycle: original, inverted, then best, walk, best, random.
+void Solver::rephase() {
+    assert(decisionLevel() == 0);
+    rephases++;
+    uint64_t k = rephaseCount++;
+    rephaseAt = conflicts + (uint64_t)rephaseInt * (rephaseCount + 1);
+
+    enum { Original, Inverted, Best, Walk, Random } kind;
+    static const int cycle[] = {Best, Walk, Best, Random};
+    if (k == 0)
+        kind = Original;
+    else if (k == 1)
+        kind = Inverted;
+    else
+        kind = (decltype(kind))cycle[(k - 2) % 4];
+    if (kind == Walk && !walk) kind = Best;
+
+    switch (kind) {
+    case Original:
+        for (int v = 0; v < nVars(); v++) polarity[v] = true;
+        break;
+    case Inverted:
+        for (int v = 0; v < nVars(); v++) polarity[v] = false;
+        break;
+    case Best:
+        for (int v = 0; v < nVars(); v++) polarity[v] = bestPhase[v];
+        bestAssigned = 0;
+        break;
+    case Walk:
+        localSearch();
+        break;
+    case Random:
+        for (int v = 0; v < nVars(); v++) polarity[v] = (walkSeed = walkSeed * 6364136223846793005ULL + 1442695040888963407ULL) >> 63;
+        break;
+    }
+    for (int v = 0; v < nVars(); v++) targetPhase[v] = polarity[v];
+    targetAssigned = 0;
+}

@@ -1,0 +1,132 @@
+// The search techniques beyond the default search: configurations, the stable mode's restart
+// sequence, and local search that finds a model outright, through the preprocessor as well.
+
+#include "simp/SimpSolver.h"
+#include "test_core_helpers.h"
+
+using namespace coretest;
+
+namespace {
+
+TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
+{
+    struct Case {
+        const char* name;
+        bool        known, on;
+    };
+    const Case cases[] = {{"default", true, false}, {"best", true, true}, {"Best", false, false},
+                          {"", false, false},       {"best ", false, false}};
+    for (const Case& c : cases) {
+        TestSolver S;
+        EXPECT_EQ(S.applyConfig(c.name), c.known) << c.name;
+        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification};
+        for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
+    }
+
+    // Back to the default from best; and an option the caller keeps is not touched.
+    TestSolver S;
+    S.applyConfig("best");
+    S.applyConfig("default");
+    EXPECT_FALSE(S.modes || S.targetPhases || S.rephasing || S.walk || S.tiers || S.vivification);
+    auto keepWalk = [](const char* option, void*) { return std::string(option) == "walk"; };
+    S.applyConfig("best", keepWalk);
+    EXPECT_TRUE(S.modes && S.targetPhases && S.rephasing && S.tiers && S.vivification);
+    EXPECT_FALSE(S.walk);
+}
+
+TEST(StableMode, RestartIntervalsFollowReluctantDoubling)
+{
+    const uint64_t expected[] = {1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8, 1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8, 16};
+    for (uint64_t i = 1; i <= sizeof(expected) / sizeof(expected[0]); i++) EXPECT_EQ(TestSolver::luby(i), expected[i - 1]) << i;
+    EXPECT_EQ(TestSolver::luby((1ull << 40) - 1), 1ull << 39);
+}
+
+// Loads through the preprocessor's own entry points, as the reader does.
+void loadSimp(SimpSolver& S, const cnf::Formula& f)
+{
+    while (S.nVars() < f.nvars) S.newVar();
+    vec<Lit> ps;
+    for (const auto& c : f.clauses) {
+        toLits(c, ps);
+        S.addClause_(ps);
+    }
+}
+
+// Satisfiable random formulas well below the threshold: the walk at the first rephase that runs
+// it finds a model, which the search then completes, and the preprocessor extends to the
+// variables it eliminated. Every model is checked against the original formula.
+TEST(LocalSearch, ModelsFoundByTheWalkSatisfyTheFormula)
+{
+    uint64_t walkModels = 0, eliminated = 0;
+    int      n = scaled(12, 4);
+    for (int i = 0; i < n; i++) {
+        cnf::Rng     rng(700 + i);
+        cnf::Formula f = cnf::random3Sat(rng, 300, 3.5);
+        for (bool simp : {false, true}) {
+            std::string what = "seed " + std::to_string(700 + i) + (simp ? " simp" : " core");
+            auto        configure = [](Solver& S) {
+                S.rephasing = S.walk = true;
+                S.rephaseInt = 1;
+                S.walkEffort = 1000000;
+            };
+            lbool             st;
+            std::vector<bool> m;
+            if (simp) {
+                SimpSolver S;
+                configure(S);
+                loadSimp(S, f);
+                st = S.solveLimited(vec<Lit>());
+                walkModels += S.walkModels;
+                eliminated += S.eliminated_vars;
+                if (st == l_True) m = modelOf(S, f.nvars);
+            } else {
+                TestSolver S;
+                configure(S);
+                load(S, f);
+                st = S.solveLimited(vec<Lit>());
+                walkModels += S.walkModels;
+                if (st == l_True) m = modelOf(S, f.nvars);
+            }
+            ASSERT_EQ(st, l_True) << what;
+            EXPECT_LT(cnf::firstFalsified(f, m), 0) << what << ": the model falsifies a clause";
+        }
+    }
+    EXPECT_GT(walkModels, 0u) << "the walk never found a model";
+    EXPECT_GT(eliminated, 0u) << "the preprocessor eliminated nothing";
+}
+
+// Under assumptions the walk keeps the assumed literals; its model must honour them. The
+// assumptions are taken from a model, so the answer must be SAT.
+TEST(LocalSearch, ModelsRespectAssumptions)
+{
+    uint64_t walkModels = 0;
+    for (int i = 0; i < scaled(10, 4); i++) {
+        cnf::Rng     rng(900 + i);
+        cnf::Formula f = cnf::random3Sat(rng, 250, 3.5);
+        TestSolver   plain;
+        load(plain, f);
+        ASSERT_EQ(plain.solveLimited(vec<Lit>()), l_True);
+        std::vector<int> as;
+        for (int k = 0; k < 5; k++) {
+            int v = rng.range(1, 250);
+            as.push_back(plain.model[v - 1] == l_True ? v : -v);
+        }
+
+        TestSolver S;
+        S.rephasing = S.walk = true;
+        S.rephaseInt = 1;
+        S.walkEffort = 1000000;
+        load(S, f);
+        vec<Lit> ps;
+        toLits(as, ps);
+        lbool st = S.solveLimited(ps);
+        walkModels += S.walkModels;
+        ASSERT_EQ(st, l_True);
+        std::vector<bool> m = modelOf(S, f.nvars);
+        EXPECT_LT(cnf::firstFalsified(f, m), 0) << "seed " << 900 + i;
+        for (int a : as) EXPECT_TRUE(cnf::litTrue(a, m)) << "seed " << 900 + i << ": assumption " << a;
+    }
+    EXPECT_GT(walkModels, 0u) << "the walk never found a model";
+}
+
+}  // namespace
