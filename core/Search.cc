@@ -229,6 +229,7 @@ lbool Solver::solve_() {
     while (status == l_Undef) {
         status = search(0);
         if (!withinBudget()) break;
+        if (status == l_Undef && !inprocess()) status = l_False;
         if (rnds != 0 && mdm_div != 0) {
             int d = (int)(conflictsRestarts / (uint64_t)mdm_div) + 1;
             if (d > 0 && starts % (uint64_t)d == 0) {

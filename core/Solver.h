@@ -85,6 +85,9 @@ public:
 
     // Memory management.
     virtual void garbageCollect();
+
+    // A simplification round between two restarts (none in the core); false on a refutation.
+    virtual bool inprocess() { return true; }
     void checkGarbage(double gf);
     void checkGarbage();
 

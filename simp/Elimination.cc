@@ -82,13 +82,18 @@ bool SimpSolver::eliminateVar(Var v) {
     vec<CRef>        pos, neg;
     for (int i = 0; i < cls.size(); i++) (find(ca[cls[i]], mkLit(v)) ? pos : neg).push(cls[i]);
 
+    // With a gate definition, only the resolvents of gate against non-gate clauses are needed.
+    vec<char> pos_gate, neg_gate;
+    bool      gate = use_gates && findGate(v, pos, neg, pos_gate, neg_gate);
+    auto      needed = [&](int i, int j) { return !gate || pos_gate[i] != neg_gate[j]; };
+
     // Refuse before changing anything. 64 bits: 'grow' may be any int, and the pair count large.
     int64_t limit = (int64_t)cls.size() + grow;
     int64_t cnt = 0;
     int     clause_size = 0;
     for (int i = 0; i < pos.size(); i++)
         for (int j = 0; j < neg.size(); j++)
-            if (merge(ca[pos[i]], ca[neg[j]], v, clause_size) &&
+            if (needed(i, j) && merge(ca[pos[i]], ca[neg[j]], v, clause_size) &&
                 (++cnt > limit || (clause_lim != -1 && clause_size > clause_lim)))
                 return true;
 
@@ -96,7 +101,12 @@ bool SimpSolver::eliminateVar(Var v) {
     setDecisionVar(v, false);
     eliminated_vars++;
 
-    if (pos.size() > neg.size()) {
+    if (gate) {
+        // The model takes the gate's value: v is true unless a gate clause with ~v forces it false.
+        for (int i = 0; i < neg.size(); i++)
+            if (neg_gate[i]) mkElimClause(elimclauses, v, ca[neg[i]]);
+        mkElimClause(elimclauses, mkLit(v));
+    } else if (pos.size() > neg.size()) {
         for (int i = 0; i < neg.size(); i++) mkElimClause(elimclauses, v, ca[neg[i]]);
         mkElimClause(elimclauses, mkLit(v));
     } else {
@@ -108,7 +118,7 @@ bool SimpSolver::eliminateVar(Var v) {
     // Adding may move the arena, so the clauses are looked up afresh for every pair.
     for (int i = 0; i < pos.size(); i++)
         for (int j = 0; j < neg.size(); j++)
-            if (merge(ca[pos[i]], ca[neg[j]], v, add_tmp) && !storeClause(add_tmp, true)) return false;
+            if (needed(i, j) && merge(ca[pos[i]], ca[neg[j]], v, add_tmp) && !storeClause(add_tmp, true)) return false;
 
     for (int i = 0; i < cls.size(); i++) removeClause(cls[i]);
 

@@ -39,12 +39,20 @@ SimpSolver::SimpSolver()
       merges(0),
       asymm_lits(0),
       eliminated_vars(0),
+      xors_found(0),
+      xor_units(0),
+      xor_equivs(0),
+      substituted_vars(0),
+      failed_literals(0),
+      gates_found(0),
+      inprocess_rounds(0),
       use_simplification(true),
       occurs(ClauseDeleted(ca)),
       elim_heap(ElimLt(n_occ)),
       bwdsub_assigns(0),
       n_touched(0),
       registered_clauses(0) {
+    readInprocessOptions();
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -178,6 +186,69 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
 //=================================================================================================
 // Simplification driver.
 
+// Subsumption over the queue and the new top-level assignments, alternating with elimination
+// passes, until nothing is left to do; false when the formula turned out unsatisfiable.
+bool SimpSolver::simplificationLoop() {
+    if (use_xor && !certifiedUNSAT && !xorReasoning()) return false;
+    if (use_equiv && !substituteEquivalences()) return false;
+    if (use_probe && !probeFailedLiterals()) return false;
+    while (n_touched > 0 || bwdsub_assigns < trail.size() || elim_heap.size() > 0) {
+        gatherTouchedClauses();
+        if ((subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) && !backwardSubsumptionCheck(true))
+            return false;
+
+        if (interrupted()) {
+            assert(bwdsub_assigns == trail.size());
+            assert(subsumption_queue.size() == 0);
+            assert(n_touched == 0);
+            elim_heap.clear();
+            return true;
+        }
+
+        for (int cnt = 0; !elim_heap.empty(); cnt++) {
+            Var elim = elim_heap.removeMin();
+            if (interrupted()) break;
+            if (isEliminated(elim) || value(elim) != l_Undef) continue;
+
+            // A line that overwrites itself would glue onto a proof line sharing standard output.
+            if (verbosity >= 2 && cnt % 100 == 0 && certifiedOutput != stdout)
+                printf("elimination left: %10d\r", elim_heap.size());
+
+            if (use_asymm) {
+                // Frozen meanwhile so that its changing counts do not queue it again; restored
+                // directly for the same reason.
+                char was_frozen = frozen[elim];
+                frozen[elim] = 1;
+                if (!asymmVar(elim)) return false;
+                frozen[elim] = was_frozen;
+            }
+
+            if (use_elim && value(elim) == l_Undef && !frozen[elim] && !eliminateVar(elim)) return false;
+
+            checkGarbage(simp_garbage_frac);
+        }
+
+        assert(subsumption_queue.size() == 0);
+    }
+    return true;
+}
+
+void SimpSolver::releaseSimplification() {
+    touched.clear(true);
+    occurs.clear(true);
+    n_occ.clear(true);
+    elim_heap.clear(true);
+    subsumption_queue.clear(true);
+
+    use_simplification = false;
+    remove_satisfied = true;
+    ca.extra_clause_field = false;
+
+    // Eliminated variables are no decision variables any more and leave the order.
+    rebuildOrderHeap();
+    garbageCollect();
+}
+
 bool SimpSolver::eliminate(bool turn_off_elim) {
     if (!simplify()) return false;
     if (!use_simplification) return true;
@@ -186,64 +257,10 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     clause_decay = 0.8;
     mdm_div = 1;
 
-    // False when the formula turned out unsatisfiable.
-    auto run = [this]() -> bool {
-        while (n_touched > 0 || bwdsub_assigns < trail.size() || elim_heap.size() > 0) {
-            gatherTouchedClauses();
-            if ((subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) && !backwardSubsumptionCheck(true))
-                return false;
-
-            if (interrupted()) {
-                assert(bwdsub_assigns == trail.size());
-                assert(subsumption_queue.size() == 0);
-                assert(n_touched == 0);
-                elim_heap.clear();
-                return true;
-            }
-
-            for (int cnt = 0; !elim_heap.empty(); cnt++) {
-                Var elim = elim_heap.removeMin();
-                if (interrupted()) break;
-                if (isEliminated(elim) || value(elim) != l_Undef) continue;
-
-                // A line that overwrites itself would glue onto a proof line sharing standard output.
-                if (verbosity >= 2 && cnt % 100 == 0 && certifiedOutput != stdout)
-                    printf("elimination left: %10d\r", elim_heap.size());
-
-                if (use_asymm) {
-                    // Frozen meanwhile so that its changing counts do not queue it again; restored
-                    // directly for the same reason.
-                    char was_frozen = frozen[elim];
-                    frozen[elim] = 1;
-                    if (!asymmVar(elim)) return false;
-                    frozen[elim] = was_frozen;
-                }
-
-                if (use_elim && value(elim) == l_Undef && !frozen[elim] && !eliminateVar(elim)) return false;
-
-                checkGarbage(simp_garbage_frac);
-            }
-
-            assert(subsumption_queue.size() == 0);
-        }
-        return true;
-    };
-    if (!run()) ok = false;
+    if (!simplificationLoop()) ok = false;
 
     if (turn_off_elim) {
-        touched.clear(true);
-        occurs.clear(true);
-        n_occ.clear(true);
-        elim_heap.clear(true);
-        subsumption_queue.clear(true);
-
-        use_simplification = false;
-        remove_satisfied = true;
-        ca.extra_clause_field = false;
-
-        // Eliminated variables are no decision variables any more and leave the order.
-        rebuildOrderHeap();
-        garbageCollect();
+        releaseSimplification();
     } else {
         cleanUpClauses();
         checkGarbage();

@@ -76,6 +76,30 @@ public:
     int asymm_lits;
     int eliminated_vars;
 
+    // Techniques beyond the preprocessor proper, each off by default (their options are in
+    // simp/Inprocess.cc): XOR reasoning, equivalent-literal substitution, failed-literal probing,
+    // gate-aware elimination, and simplification rounds during the search.
+    bool    use_xor;
+    int     xor_max_size;
+    bool    use_equiv;
+    bool    use_probe;
+    bool    use_gates;
+    bool    use_inprocess;
+    int      inprocess_interval;
+    uint64_t next_inprocess;  // conflicts at which the next round is due
+    int64_t  probe_budget;
+
+    // Their statistics.
+    int xors_found, xor_units, xor_equivs;
+    int substituted_vars;
+    int failed_literals;
+    int gates_found;
+    int inprocess_rounds;
+
+    // One simplification round at a restart, when due: probing, and with the occurrence lists
+    // rebuilt for the round, subsumption, elimination, substitution and XOR reasoning.
+    bool inprocess() override;
+
 protected:
     // Elimination order: the cheapest variable has the smallest product of its literal counts.
     struct ElimLt {
@@ -128,6 +152,23 @@ protected:
         (assumptions.push(ps), ...);
         return solve_(do_simp, turn_off_simp) == l_True;
     }
+
+    // Scheduling of the rounds during the search.
+    vec<char> gate_seen;  // per literal, cleared after each gate search
+    void     readInprocessOptions();
+
+    // The steps shared by the preprocessor and the rounds.
+    bool simplificationLoop();
+    void releaseSimplification();
+    void rebuildSimplification();
+    void removeLearntsWithEliminated();
+
+    // XOR reasoning (simp/Xor.cc), equivalent literals (simp/Equivalences.cc), probing
+    // (simp/Probe.cc), gate detection (simp/Gates.cc). Each returns false on a refutation.
+    bool xorReasoning();
+    bool substituteEquivalences();
+    bool probeFailedLiterals();
+    bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
     // Adds a problem clause: an input clause, or one the preprocessor 'derived'.
     bool storeClause(vec<Lit>& ps, bool derived);

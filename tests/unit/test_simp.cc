@@ -198,6 +198,24 @@ const Config configs[] = {
          S.simp_garbage_frac = 1e-9;
          S.grow = 1;
      }},
+    {"xor", [](SimpSolver& S) {
+         S.use_xor = true;
+         S.xor_max_size = 6;
+     }},
+    {"equiv", [](SimpSolver& S) { S.use_equiv = true; }},
+    {"probe", [](SimpSolver& S) { S.use_probe = true; }},
+    {"gates", [](SimpSolver& S) { S.use_gates = true; }},
+    {"rounds", [](SimpSolver& S) {
+         S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }},
+    {"all-techniques", [](SimpSolver& S) {
+         S.use_xor = S.use_equiv = S.use_probe = S.use_gates = S.use_inprocess = S.use_asymm = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+         S.simp_garbage_frac = 1e-9;
+     }},
 };
 
 // Preprocesses and solves as the command-line program does.
