@@ -477,6 +477,18 @@ def expected_help(program, verbose):
              ("tier2-lbd", "int", 6, (0, imax), "Learnt clauses of at most this LBD are kept while used"),
              ("vivify-effort", "int", 100, (0, imax), "Vivification propagations per thousand of the search")],
         ]),
+        ("INPROC", [
+            [("xor", "bool", False,
+              "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (not with a proof)."),
+             ("equiv", "bool", False, "Substitute equivalent literals (cycles of binary clauses)."),
+             ("probe", "bool", False, "Probe the roots of the binary implication graph for failed literals."),
+             ("gates", "bool", False, "Eliminate variables defined by gates with the gate's resolvents only."),
+             ("inprocess", "bool", False, "Simplify again at restarts during the search.")],
+            [("xor-size", "int", 5, (3, 6), "Longest XOR constraint searched for among the clauses."),
+             ("inprocess-int", "int", 5000, (1, imax),
+              "Conflicts before the first simplification round; the k-th waits k times as long.")],
+            [("probe-props", "int64", 10000000, (0, 9223372036854775807), "Propagations allowed to one probing pass.")],
+        ]),
         ("MAIN", [
             [("pre", "bool", True, "Completely turn on/off any preprocessing."),
              ("model", "bool", False, "show model."),
@@ -507,14 +519,42 @@ def expected_help(program, verbose):
     ]
 
     # The listing sorts by category and type only, and its sort is unstable: within a type group the
-    # order is the one the sort leaves, which shifts whenever an option is added.
-    listed = ("mcv rnd-init incremental gc-frac rnd-seed rnd-freq cla-decay var-decay phase-saving ccmin-mode mdm "
-              "mdm-freq mdm-inc mdm-div certified-binary certified certified-output minLBDMinimizingClause "
-              "minSizeMinimizingClause minLBDFrozenClause specialIncReduceDB firstReduceDB incReduceDB K R "
-              "szTrailQueue szLBDQueue vivify target-phase rephase tiers walk modes stable-var-decay mode-grow "
-              "rephase-int walk-effort tier1-lbd tier2-lbd vivify-effort luby-base mode-init q pre model cube-depth "
-              "verb mem-lim vv cpu-lim config cube-range cube-output dimacs rcheck elim asymm simp-gc-frac sub-lim "
-              "cl-lim grow").split()
+    # order is the one the sort leaves, which shifts whenever an option is added. It is computed here
+    # by the same sort from the order of registration (the library's options, then the program's).
+    registered = ("asymm rcheck elim grow cl-lim sub-lim simp-gc-frac incremental K R szLBDQueue szTrailQueue "
+                  "firstReduceDB incReduceDB specialIncReduceDB minLBDFrozenClause minSizeMinimizingClause "
+                  "minLBDMinimizingClause var-decay cla-decay rnd-freq rnd-seed ccmin-mode phase-saving rnd-init gc-frac "
+                  "certified certified-output certified-binary mdm mdm-freq mdm-div mdm-inc mcv "
+                  "xor xor-size equiv probe probe-props gates inprocess inprocess-int "
+                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output").split()
+    spec = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
+    type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}
+    key = {n: (spec[n][0].encode(), type_name[spec[n][1][1]].encode()) for n in registered}
+
+    def unstable_sort(a):
+        lt = lambda x, y: key[x] < key[y]
+        if len(a) <= 15:
+            for i in range(len(a) - 1):
+                best = i
+                for j in range(i + 1, len(a)):
+                    if lt(a[j], a[best]):
+                        best = j
+                a[i], a[best] = a[best], a[i]
+            return a
+        pivot, i, j = a[len(a) // 2], -1, len(a)
+        while True:
+            i += 1
+            while lt(a[i], pivot):
+                i += 1
+            j -= 1
+            while lt(pivot, a[j]):
+                j -= 1
+            if i >= j:
+                break
+            a[i], a[j] = a[j], a[i]
+        return unstable_sort(a[:i]) + unstable_sort(a[i:])
+
+    listed = unstable_sort(list(registered))
     groups = [(category, [sorted(opts, key=lambda o: listed.index(o[0])) for opts in types]) for category, types in groups]
 
     def line(opt):
@@ -522,10 +562,11 @@ def expected_help(program, verbose):
         if kind == "bool":
             text = "  -%s, -no-%s" % (name, name) + " " * (32 - 2 * len(name)) + " " + \
                    "(default: %s)\n" % ("on" if opt[2] else "off")
-        elif kind == "int":
+        elif kind in ("int", "int64"):
             lo, hi = opt[3]
-            text = "  -%-12s = %-8s [" % (name, "<int32>") + ("imin" if lo == imin else "%4d" % lo) + " .. " + \
-                   ("imax" if hi == imax else "%4d" % hi) + "] (default: %d)\n" % opt[2]
+            top, bottom = (imax, imin) if kind == "int" else (2 ** 63 - 1, -2 ** 63)
+            text = "  -%-12s = %-8s [" % (name, type_name[kind]) + ("imin" if lo == bottom else "%4d" % lo) + " .. " + \
+                   ("imax" if hi == top else "%4d" % hi) + "] (default: %d)\n" % opt[2]
         elif kind == "double":
             lo, lo_inc, hi, hi_inc = opt[3]
             text = "  -%-12s = %-8s %s%4.2g .. %4.2g%s (default: %g)\n" % (

@@ -1,0 +1,514 @@
+// XOR reasoning, equivalent literals, failed-literal probing, gate-aware elimination and the
+// simplification rounds during the search: each technique alone and all together on small
+// structured and random formulas. Models are checked against the original formula, refutations
+// by brute force or through the independent proof checker.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simp/SimpSolver.h"
+#include "tests/support/cnf.h"
+#include "tests/support/process.h"
+#include "tests/support/proof.h"
+
+using namespace Trevium;
+
+namespace {
+
+Lit lit(int d) { return mkLit(std::abs(d) - 1, d < 0); }
+
+struct Inproc : SimpSolver {
+    using SimpSolver::eliminated;
+    using SimpSolver::frozen;
+    using Solver::incremental;
+
+    void load(const cnf::Formula& f) {
+        parsing = 1;
+        while (nVars() < f.nvars) newVar(true, true);
+        vec<Lit> ps;
+        for (const auto& c : f.clauses) {
+            ps.clear();
+            for (int l : c) ps.push(lit(l));
+            addClause_(ps);
+        }
+        parsing = 0;
+    }
+
+    // Preprocesses and solves as the command-line program does.
+    lbool run(const cnf::Formula& f) {
+        load(f);
+        if (!eliminate(true)) {
+            if (certifiedUNSAT) {
+                proofEmpty();
+                closeProof();
+            }
+            return l_False;
+        }
+        vec<Lit> none;
+        return solveLimited(none, true, false);
+    }
+
+    std::vector<bool> modelBits() {
+        std::vector<bool> m(nVars());
+        for (int v = 0; v < nVars(); v++) {
+            EXPECT_NE(modelValue(v), l_Undef) << "variable " << v + 1;
+            m[v] = modelValue(v) == l_True;
+        }
+        return m;
+    }
+};
+
+struct Technique {
+    const char* name;
+    void (*setup)(SimpSolver&);
+    bool proof;  // sound with a proof trace
+};
+
+const Technique techniques[] = {
+    {"xor", [](SimpSolver& S) { S.use_xor = true; }, false},
+    {"xor-6", [](SimpSolver& S) {
+         S.use_xor = true;
+         S.xor_max_size = 6;
+     }, false},
+    {"equiv", [](SimpSolver& S) { S.use_equiv = true; }, true},
+    {"probe", [](SimpSolver& S) { S.use_probe = true; }, true},
+    {"gates", [](SimpSolver& S) { S.use_gates = true; }, true},
+    {"gates-grow", [](SimpSolver& S) {
+         S.use_gates = true;
+         S.grow = 8;
+         S.clause_lim = -1;
+     }, true},
+    {"rounds", [](SimpSolver& S) {
+         S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
+    {"all", [](SimpSolver& S) {
+         S.use_xor = S.use_equiv = S.use_probe = S.use_gates = S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, false},
+    {"all-proof", [](SimpSolver& S) {
+         S.use_equiv = S.use_probe = S.use_gates = S.use_inprocess = S.use_asymm = true;
+         S.inprocess_interval = 3;
+         S.next_inprocess = 3;
+         S.simp_garbage_frac = 1e-9;
+     }, true},
+};
+
+//=================================================================================================
+// Structured formulas in the style of the benchmark families, small enough for brute force.
+
+struct Builder {
+    cnf::Formula f;
+    int var() { return ++f.nvars; }
+    void add(std::vector<int> c) { f.add(std::move(c)); }
+    int and2(int a, int b) {
+        int o = var();
+        add({-o, a});
+        add({-o, b});
+        add({o, -a, -b});
+        return o;
+    }
+    int or2(int a, int b) { return -and2(-a, -b); }
+    int xor2(int a, int b) {
+        int o = var();
+        add({-o, a, b});
+        add({-o, -a, -b});
+        add({o, -a, b});
+        add({o, a, -b});
+        return o;
+    }
+    int ite(int c, int t, int e) {
+        int o = var();
+        add({-o, -c, t});
+        add({-o, c, e});
+        add({o, -c, -t});
+        add({o, c, -e});
+        return o;
+    }
+    // XOR(lits) = parity by its 2^(k-1) direct clauses.
+    void xorClauses(const std::vector<int>& ls, int parity) {
+        int k = (int)ls.size();
+        for (uint32_t bits = 0; bits < (1u << k); bits++) {
+            if ((__builtin_popcount(bits) & 1) == parity) continue;
+            std::vector<int> c;
+            for (int i = 0; i < k; i++) c.push_back(bits >> i & 1 ? -ls[i] : ls[i]);
+            add(c);
+        }
+    }
+    void chain(const std::vector<int>& xs, int parity) {
+        int acc = xs[0];
+        for (size_t i = 1; i + 1 < xs.size(); i++) acc = xor2(acc, xs[i]);
+        xorClauses({acc, xs.back()}, parity);
+    }
+};
+
+cnf::Formula parityChains(int n, int p1, int p2) {
+    Builder b;
+    std::vector<int> xs;
+    for (int i = 0; i < n; i++) xs.push_back(b.var());
+    b.chain(xs, p1);
+    std::vector<int> ys(xs.rbegin(), xs.rend());
+    std::swap(ys[0], ys[n / 2]);
+    b.chain(ys, p2);
+    return b.f;
+}
+
+// Tseitin formula on the complete graph K4 (6 edges): each vertex's edges XOR to its charge.
+cnf::Formula tseitinK4(int charges) {
+    Builder b;
+    int e[4][4];
+    for (int i = 0; i < 4; i++)
+        for (int j = i + 1; j < 4; j++) e[i][j] = e[j][i] = b.var();
+    for (int i = 0; i < 4; i++) {
+        std::vector<int> ls;
+        for (int j = 0; j < 4; j++)
+            if (j != i) ls.push_back(e[i][j]);
+        b.xorClauses(ls, charges >> i & 1);
+    }
+    return b.f;
+}
+
+cnf::Formula pigeonhole(int holes, int pigeons) {
+    Builder b;
+    std::vector<std::vector<int>> p(pigeons, std::vector<int>(holes));
+    for (auto& row : p)
+        for (int& x : row) x = b.var();
+    for (auto& row : p) b.add(row);
+    for (int h = 0; h < holes; h++)
+        for (int i = 0; i < pigeons; i++)
+            for (int j = i + 1; j < pigeons; j++) b.add({-p[i][h], -p[j][h]});
+    return b.f;
+}
+
+// Two adders of 2-bit numbers, ripple-carry against multiplexed sums, asserted to differ; with
+// 'bug' the second uses an AND where an OR belongs.
+cnf::Formula adderMiter(bool bug) {
+    Builder b;
+    int a0 = b.var(), a1 = b.var(), b0 = b.var(), b1 = b.var();
+    int s0 = b.xor2(a0, b0), c0 = b.and2(a0, b0);
+    int s1 = b.xor2(b.xor2(a1, b1), c0);
+    int c1 = b.or2(b.and2(a1, b1), b.and2(c0, b.or2(a1, b1)));
+    int t0 = b.ite(a0, -b0, b0), d0 = b.ite(a0, b0, a0);
+    int x1 = b.xor2(a1, b1);
+    int t1 = b.ite(d0, -x1, x1);
+    int d1 = bug ? b.and2(b.and2(a1, b1), b.and2(d0, x1)) : b.ite(d0, b.or2(a1, b1), b.and2(a1, b1));
+    int diff[3] = {b.xor2(s0, t0), b.xor2(s1, t1), b.xor2(c1, d1)};
+    b.add({diff[0], diff[1], diff[2]});
+    return b.f;
+}
+
+struct Case {
+    const char*  name;
+    cnf::Formula f;
+};
+
+std::vector<Case> structuredCases() {
+    return {
+        {"parity-chains-unsat", parityChains(7, 0, 1)},
+        {"parity-chains-sat", parityChains(7, 1, 1)},
+        {"tseitin-odd", tseitinK4(0b0001)},
+        {"tseitin-even", tseitinK4(0b0101)},
+        {"pigeonhole-4-3", pigeonhole(3, 4)},
+        {"pigeonhole-3-3", pigeonhole(3, 3)},
+        {"adder-miter", adderMiter(false)},
+        {"adder-miter-bug", adderMiter(true)},
+    };
+}
+
+TEST(InprocAnswers, StructuredFormulasUnderEachTechnique) {
+    for (const Case& c : structuredCases()) {
+        ASSERT_LE(c.f.nvars, 24) << c.name;
+        bool expect = cnf::bruteForceSat(c.f);
+        for (const Technique& t : techniques) {
+            Inproc S;
+            S.verbosity = 0;
+            t.setup(S);
+            lbool r = S.run(c.f);
+            ASSERT_EQ(r == l_True, expect) << c.name << " " << t.name;
+            if (r == l_True) {
+                EXPECT_TRUE(cnf::satisfies(c.f, S.modelBits())) << c.name << " " << t.name;
+            }
+        }
+    }
+}
+
+TEST(InprocAnswers, RandomFormulasUnderEachTechnique) {
+    cnf::Rng rng(77);
+    for (int i = 0; i < 150; i++) {
+        cnf::Formula f = i % 2 ? cnf::randomMessy(rng, rng.range(5, 16)) : cnf::random3Sat(rng, rng.range(5, 16));
+        // Binary XORs and equivalences among the random clauses.
+        for (int k = rng.range(0, 4); k > 0; k--) {
+            int a = rng.lit(f.nvars), b = rng.lit(f.nvars);
+            if (std::abs(a) == std::abs(b)) continue;
+            f.add({a, b});
+            f.add({-a, -b});
+        }
+        bool expect = cnf::bruteForceSat(f);
+        for (const Technique& t : techniques) {
+            Inproc S;
+            S.verbosity = 0;
+            t.setup(S);
+            lbool r = S.run(f);
+            ASSERT_EQ(r == l_True, expect) << "formula " << i << " " << t.name << "\n" << cnf::dimacsText(f);
+            if (r == l_True) {
+                ASSERT_TRUE(cnf::satisfies(f, S.modelBits())) << "formula " << i << " " << t.name;
+            }
+        }
+    }
+}
+
+//=================================================================================================
+// Formulas beyond brute force: long enough searches for several rounds; refutations are checked
+// through their proofs, where the technique writes one.
+
+class InprocProof : public testing::Test {
+protected:
+    proc::TempDir tmp;
+
+    int rounds = 0;  // simplification rounds of the runs so far
+
+    lbool verified(const cnf::Formula& f, const Technique& t, const std::string& what) {
+        std::string formula = tmp.file("f.cnf"), trace = tmp.file("f.drup");
+        cnf::writeDimacs(formula, f);
+        lbool r;
+        {
+            Inproc S;
+            S.verbosity = 0;
+            t.setup(S);
+            if (t.proof) {
+                S.certifiedUNSAT = true;
+                S.openProof(trace.c_str());
+            }
+            r = S.run(f);
+            rounds += S.inprocess_rounds;
+            if (S.certifiedOutput != NULL) S.closeProof();
+            if (r == l_True) {
+                EXPECT_TRUE(cnf::satisfies(f, S.modelBits())) << what;
+            }
+        }
+        if (t.proof && r == l_False) {
+            proof::Verdict v = proof::check(formula, trace, true);
+            EXPECT_TRUE(v.accepted) << what << "\n" << v.text;
+        }
+        return r;
+    }
+};
+
+TEST_F(InprocProof, RandomThreeSatNearTheThreshold) {
+    cnf::Rng rng(4242);
+    int      unsat = 0;
+    for (int i = 0; i < 12; i++) {
+        cnf::Formula f = cnf::random3Sat(rng, 110 + 10 * (i % 4));
+        for (const Technique& t : techniques) {
+            if (verified(f, t, "formula " + std::to_string(i) + " " + t.name) == l_False && &t == techniques) unsat++;
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(unsat, 2);
+    EXPECT_GT(rounds, 0);
+}
+
+TEST_F(InprocProof, StructuredFormulasWithTheirProofs) {
+    for (const Case& c : structuredCases())
+        for (const Technique& t : techniques)
+            if (t.proof) {
+                lbool r = verified(c.f, t, std::string(c.name) + " " + t.name);
+                EXPECT_EQ(r == l_True, cnf::bruteForceSat(c.f)) << c.name << " " << t.name;
+            }
+}
+
+//=================================================================================================
+// What each technique finds.
+
+TEST(InprocTechniques, XorReasoningRefutesParityWithoutSearch) {
+    for (int n : {10, 40, 120}) {
+        Inproc S;
+        S.verbosity = 0;
+        S.use_xor = true;
+        S.load(parityChains(n, 0, 1));
+        EXPECT_FALSE(S.eliminate(true)) << n;
+        EXPECT_EQ(S.conflicts, 0u) << n;
+        EXPECT_GE(S.xors_found, 2 * (n - 2)) << n;
+    }
+}
+
+TEST(InprocTechniques, XorOfEachSizeIsFoundOnceAndNotFromPartialSets) {
+    struct XCase {
+        std::vector<int> lits;
+        int              parity;
+        int              drop;  // clauses left out (the XOR is then incomplete)
+        int              found;
+    };
+    const XCase cases[] = {
+        {{1, 2}, 1, 0, 1}, {{1, 2, 3}, 0, 0, 1}, {{1, -2, 3, 4}, 1, 0, 1}, {{1, 2, 3, 4, 5}, 0, 0, 1},
+        {{1, 2, 3}, 1, 1, 0}, {{1, 2, 3, 4}, 0, 2, 0}, {{1, 2, 3, 4, 5, 6}, 1, 0, 0},
+    };
+    for (const XCase& x : cases) {
+        Builder b;
+        b.f.nvars = 6;
+        b.xorClauses(x.lits, x.parity);
+        b.f.clauses.resize(b.f.clauses.size() - x.drop);
+        Inproc S;
+        S.verbosity = 0;
+        S.use_xor = true;
+        S.use_elim = false;
+        S.load(b.f);
+        EXPECT_TRUE(S.eliminate(true));
+        EXPECT_EQ(S.xors_found, x.found) << x.lits.size() << " drop " << x.drop;
+    }
+}
+
+TEST(InprocTechniques, EquivalencesAreSubstitutedAndFrozenVariablesKept) {
+    // 1 == 2 == 3 by a cycle of implications; 4 == -5.
+    cnf::Formula f;
+    f.nvars = 6;
+    for (auto c : std::vector<std::vector<int>>{{-1, 2}, {-2, 3}, {-3, 1}, {4, 5}, {-4, -5}, {1, 4, 6}, {-3, 5, -6}})
+        f.add(c);
+    for (bool freeze : {false, true}) {
+        Inproc S;
+        S.verbosity = 0;
+        S.use_equiv = true;
+        S.use_elim = false;
+        S.load(f);
+        if (freeze) S.setFrozen(1, true);
+        ASSERT_TRUE(S.eliminate(true));
+        EXPECT_EQ(S.substituted_vars, 3) << freeze;
+        // The frozen variable represents its class, else the smallest one.
+        EXPECT_EQ((bool)S.eliminated[1], !freeze);
+        EXPECT_EQ((bool)S.eliminated[0], freeze);
+        vec<Lit> none;
+        ASSERT_EQ(S.solveLimited(none), l_True);
+        EXPECT_TRUE(cnf::satisfies(f, S.modelBits())) << freeze;
+    }
+}
+
+TEST(InprocTechniques, ProbingFindsTheFailedRoot) {
+    // 1 implies 2 and 3, which together contradict 4 and not 4; the root -5 implies 1.
+    cnf::Formula f;
+    f.nvars = 5;
+    for (auto c : std::vector<std::vector<int>>{{-1, 2}, {-1, 3}, {-2, -3, 4}, {-2, -3, -4}, {1, 5}, {-5, 2, 3}}) f.add(c);
+    Inproc S;
+    S.verbosity = 0;
+    S.use_probe = true;
+    S.use_elim = false;
+    S.load(f);
+    ASSERT_TRUE(S.eliminate(true));
+    EXPECT_EQ(S.failed_literals, 1);
+    EXPECT_EQ(S.value(lit(5)), l_True);
+}
+
+TEST(InprocTechniques, GateDefinitionsKeepEliminationWithinTheBound) {
+    // The output of a gate over x1..x6 used by two clauses of each sign over fresh variables: the
+    // four resolvents between those uses push plain elimination past the bound, the gate's own
+    // resolvents stay within it.
+    struct GCase {
+        const char* name;
+        std::function<int(Builder&)> define;
+    };
+    const GCase cases[] = {
+        {"and", [](Builder& b) { return b.and2(1, 2); }},
+        {"xor", [](Builder& b) { return b.xor2(3, 4); }},
+        {"ite", [](Builder& b) { return b.ite(5, 1, 3); }},
+        {"equiv", [](Builder& b) {
+             int o = b.var();
+             b.add({-o, 6});
+             b.add({o, -6});
+             return o;
+         }},
+    };
+    for (const GCase& g : cases)
+        for (bool gates : {false, true}) {
+            Builder b;
+            b.f.nvars = 6;
+            int o = g.define(b);
+            b.add({o, 10, 11});
+            b.add({o, -12, 13});
+            b.add({-o, 14, -15});
+            b.add({-o, 16, 17});
+            Inproc S;
+            S.verbosity = 0;
+            S.use_gates = gates;
+            S.load(b.f);
+            for (int v = 0; v < b.f.nvars; v++)
+                if (v != o - 1) S.setFrozen(v, true);
+            ASSERT_TRUE(S.eliminate(true));
+            EXPECT_EQ((bool)S.eliminated[o - 1], gates) << g.name;
+            EXPECT_EQ(S.gates_found > 0, gates) << g.name;
+            vec<Lit> none;
+            ASSERT_EQ(S.solveLimited(none), l_True) << g.name;
+            EXPECT_TRUE(cnf::satisfies(b.f, S.modelBits())) << g.name << " gates " << gates;
+        }
+}
+
+// Models extended through gates must also hold when the gate's output is forced from outside.
+TEST(InprocTechniques, GateModelsHoldUnderEveryAssumption) {
+    Builder b;
+    b.f.nvars = 4;
+    int o1 = b.and2(1, -2), o2 = b.xor2(o1, 3), o3 = b.ite(o2, 4, -1);
+    b.add({o3, o1});
+    b.add({-o3, 2, -o2});
+    for (int v = 1; v <= 4; v++)
+        for (int s : {1, -1}) {
+            cnf::Formula fa = b.f;
+            fa.add({s * v});
+            Inproc S;
+            S.verbosity = 0;
+            S.use_gates = true;
+            S.load(fa);
+            vec<Lit> none;
+            lbool    r = S.solveLimited(none);
+            ASSERT_EQ(r == l_True, cnf::bruteForceSat(fa)) << s * v;
+            if (r == l_True) {
+                EXPECT_TRUE(cnf::satisfies(fa, S.modelBits())) << s * v;
+            }
+        }
+}
+
+//=================================================================================================
+// Rounds during the search with variables the caller still needs.
+
+TEST(InprocRounds, FrozenAndAssumedVariablesSurviveEveryRound) {
+    cnf::Rng rng(99);
+    for (int i = 0; i < 40; i++) {
+        cnf::Formula f = cnf::random3Sat(rng, 16, 4.0);
+        Inproc       S;
+        S.verbosity = 0;
+        S.use_inprocess = S.use_equiv = S.use_probe = S.use_gates = S.use_xor = true;
+        S.inprocess_interval = 1;
+        S.next_inprocess = 1;
+        S.load(f);
+        std::vector<int> keep = {1, 2, 3};
+        for (int v : keep) S.setFrozen(v - 1, true);
+        for (int call = 0; call < 4; call++) {
+            // Assumptions on variables still there; during the call they must stay.
+            std::vector<int> as;
+            while (as.size() < 2) {
+                int a = rng.lit(16);
+                if (!S.eliminated[std::abs(a) - 1]) as.push_back(a);
+            }
+            vec<Lit> assumps;
+            for (int a : as) assumps.push(lit(a));
+            lbool r = S.solveLimited(assumps, true, true);
+            ASSERT_EQ(r == l_True, cnf::bruteForceSat(f, as)) << i << " call " << call;
+            if (r == l_True) {
+                cnf::Formula fa = f;
+                for (int a : as) fa.add({a});
+                ASSERT_TRUE(cnf::satisfies(fa, S.modelBits())) << i << " call " << call;
+            }
+            for (int v : keep) ASSERT_FALSE(S.eliminated[v - 1]) << i;
+            // Clauses over the frozen variables may still come.
+            vec<Lit> ps;
+            ps.push(lit(keep[call % 3] * (call % 2 ? 1 : -1)));
+            ps.push(lit(keep[(call + 1) % 3]));
+            f.add({keep[call % 3] * (call % 2 ? 1 : -1), keep[(call + 1) % 3]});
+            S.addClause_(ps);
+        }
+    }
+}
+
+}  // namespace
