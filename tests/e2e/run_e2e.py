@@ -525,8 +525,10 @@ def expected_help(program, verbose):
                   "firstReduceDB incReduceDB specialIncReduceDB minLBDFrozenClause minSizeMinimizingClause "
                   "minLBDMinimizingClause var-decay cla-decay rnd-freq rnd-seed ccmin-mode phase-saving rnd-init gc-frac "
                   "certified certified-output certified-binary mdm mdm-freq mdm-div mdm-inc mcv "
+                  "modes mode-init mode-grow luby-base stable-var-decay target-phase rephase rephase-int walk walk-effort "
+                  "tiers tier1-lbd tier2-lbd vivify vivify-effort "
                   "xor xor-size equiv probe probe-props gates inprocess inprocess-int "
-                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output").split()
+                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range config cube-depth cube-output").split()
     spec = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
     type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}
     key = {n: (spec[n][0].encode(), type_name[spec[n][1][1]].encode()) for n in registered}

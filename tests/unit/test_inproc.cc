@@ -26,7 +26,6 @@ struct Inproc : SimpSolver {
     using Solver::incremental;
 
     void load(const cnf::Formula& f) {
-        parsing = 1;
         while (nVars() < f.nvars) newVar(true, true);
         vec<Lit> ps;
         for (const auto& c : f.clauses) {
@@ -34,7 +33,7 @@ struct Inproc : SimpSolver {
             for (int l : c) ps.push(lit(l));
             addClause_(ps);
         }
-        parsing = 0;
+        endOfInput();
     }
 
     // Preprocesses and solves as the command-line program does.
