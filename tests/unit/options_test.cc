@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,13 +44,29 @@ ChildResult parse(const std::vector<std::string>& args, const std::function<bool
 
 }
 
+namespace {
+
+struct Rejection {
+    const char* arg;
+    const char* message;
+};
+
+// Each argument alone ends the parse with status 1 and exactly its message.
+void expectRejected(std::initializer_list<Rejection> cases)
+{
+    for (const Rejection& c : cases) {
+        ChildResult r = parse({"in.cnf", c.arg});
+        EXPECT_TRUE(r.exited) << c.arg;
+        EXPECT_EQ(r.status, 1) << c.arg;
+        EXPECT_EQ(r.err, c.message) << c.arg;
+    }
+}
+
+}  // namespace
+
 TEST(Options, RejectedArgumentsExitWithOneMessage)
 {
-    struct Case {
-        const char* arg;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectRejected({
         {"-verb=3", "ERROR! value <3> is too large for option \"verb\".\n"},
         {"-verb=-1", "ERROR! value <-1> is too small for option \"verb\".\n"},
         {"-K=1", "ERROR! value <1> is too large for option \"K\".\n"},
@@ -65,13 +82,7 @@ TEST(Options, RejectedArgumentsExitWithOneMessage)
         {"--pre", "ERROR! Unknown flag \"-pre\". Use '--help' for help.\n"},
         {"-pre=0", "ERROR! Unknown flag \"pre=0\". Use '--help' for help.\n"},
         {"-no-dimacs", "ERROR! Unknown flag \"no-dimacs\". Use '--help' for help.\n"},
-    };
-    for (const Case& c : cases) {
-        ChildResult r = parse({"in.cnf", c.arg});
-        EXPECT_TRUE(r.exited) << c.arg;
-        EXPECT_EQ(r.status, 1) << c.arg;
-        EXPECT_EQ(r.err, c.message) << c.arg;
-    }
+    });
 }
 
 TEST(Options, AcceptedArgumentsStoreTheirValues)
@@ -117,11 +128,7 @@ TEST(Options, AcceptedArgumentsStoreTheirValues)
 // A value is a number from its first character to its last; anything else names what it is not.
 TEST(Options, ValuesThatAreNotWholeNumbersAreRejected)
 {
-    struct Case {
-        const char* arg;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectRejected({
         {"-verb=", "ERROR! value <> is not an integer for option \"verb\".\n"},
         {"-verb=abc", "ERROR! value <abc> is not an integer for option \"verb\".\n"},
         {"-verb=1x", "ERROR! value <1x> is not an integer for option \"verb\".\n"},
@@ -138,13 +145,7 @@ TEST(Options, ValuesThatAreNotWholeNumbersAreRejected)
         {"-rnd-freq= 0.5", "ERROR! value < 0.5> is not a number for option \"rnd-freq\".\n"},
         {"-K=.", "ERROR! value <.> is not a number for option \"K\".\n"},
         {"-K=0,5", "ERROR! value <0,5> is not a number for option \"K\".\n"},
-    };
-    for (const Case& c : cases) {
-        ChildResult r = parse({"in.cnf", c.arg});
-        EXPECT_TRUE(r.exited) << c.arg;
-        EXPECT_EQ(r.status, 1) << c.arg;
-        EXPECT_EQ(r.err, c.message) << c.arg;
-    }
+    });
 }
 
 TEST(Options, NonStrictParsingKeepsUnknownFlags)
