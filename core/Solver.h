@@ -182,7 +182,7 @@ public:
 
     // Configurations: a name that sets the technique fields above; `keep` names the options set
     // explicitly, whose fields the configuration leaves alone. False for an unknown name.
-    bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr);
+    virtual bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr);
     static const char* configNames();  // the known names, for messages
 
     // Statistics of the techniques.

@@ -114,6 +114,8 @@ public:
 
     int  size() const { return header.size; }
     bool learnt() const { return header.learnt; }
+    // A learnt clause kept as part of the formula; its extra word goes with the next relocation.
+    void promote() { header.learnt = 0; }
     bool has_extra() const { return header.has_extra; }
     bool reloced() const { return header.reloced; }
 

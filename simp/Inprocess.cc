@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "simp/SimpSolver.h"
 #include "utils/Options.h"
 
@@ -17,8 +19,15 @@ static BoolOption opt_equiv TREVIUM_INPROC_OPT(_cat, "equiv", "Substitute equiva
 static BoolOption opt_probe TREVIUM_INPROC_OPT(_cat, "probe", "Probe the roots of the binary implication graph for failed literals.", false);
 static Int64Option opt_probe_props TREVIUM_INPROC_OPT(_cat, "probe-props", "Propagations allowed to one probing pass.", 10000000,
                                                       Int64Range(0, INT64_MAX));
+static BoolOption opt_probe_hbr TREVIUM_INPROC_OPT(_cat, "probe-hbr", "Learn the hyper-binary resolvents found while probing.", false);
 static BoolOption opt_gates TREVIUM_INPROC_OPT(_cat, "gates", "Eliminate variables defined by gates with the gate's resolvents only.", false);
 static BoolOption opt_inprocess TREVIUM_INPROC_OPT(_cat, "inprocess", "Simplify again at restarts during the search.", false);
+static BoolOption opt_subsume TREVIUM_INPROC_OPT(
+    _cat, "subsume", "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds.", false);
+static IntOption opt_subsume_effort TREVIUM_INPROC_OPT(_cat, "subsume-effort", "Subsumption steps per thousand propagations of the search.",
+                                                      1000, IntRange(0, INT32_MAX));
+static IntOption opt_subsume_size TREVIUM_INPROC_OPT(_cat, "subsume-size", "Longest clause taking part in the subsumption of learnt clauses.",
+                                                    100, IntRange(2, INT32_MAX));
 static IntOption  opt_inprocess_int TREVIUM_INPROC_OPT(
     _cat, "inprocess-int", "Conflicts before the first simplification round; the k-th waits k times as long.", 5000,
     IntRange(1, INT32_MAX));
@@ -29,10 +38,31 @@ void SimpSolver::readInprocessOptions() {
     use_equiv = opt_equiv;
     use_probe = opt_probe;
     probe_budget = opt_probe_props;
+    probe_hbr = opt_probe_hbr;
     use_gates = opt_gates;
+    use_subsume = opt_subsume;
+    subsume_effort = opt_subsume_effort;
+    subsume_max_size = opt_subsume_size;
     use_inprocess = opt_inprocess;
     inprocess_interval = opt_inprocess_int;
     next_inprocess = (uint64_t)inprocess_interval;
+}
+
+// The configurations of the core switch these techniques as well: on in `best`, off in `default`.
+bool SimpSolver::applyConfig(const char* name, bool (*keep)(const char*, void*), void* ctx) {
+    if (!Solver::applyConfig(name, keep, ctx)) return false;
+    bool on = strcmp(name, "best") == 0;
+    const struct {
+        const char* option;
+        bool SimpSolver::*field;
+    } techniques[] = {
+        {"xor", &SimpSolver::use_xor},         {"equiv", &SimpSolver::use_equiv},     {"probe", &SimpSolver::use_probe},
+        {"probe-hbr", &SimpSolver::probe_hbr}, {"gates", &SimpSolver::use_gates},     {"subsume", &SimpSolver::use_subsume},
+        {"inprocess", &SimpSolver::use_inprocess},
+    };
+    for (const auto& t : techniques)
+        if (keep == nullptr || !keep(t.option, ctx)) this->*t.field = on;
+    return true;
 }
 
 // The occurrence lists and the clauses' abstractions come back for one round: the arena is
@@ -83,9 +113,10 @@ bool SimpSolver::inprocess() {
     next_inprocess = conflicts + (uint64_t)inprocess_interval * (uint64_t)(inprocess_rounds + 1);
     cancelUntil(0);
     if (!simplify()) return false;
+    if (use_subsume && !use_simplification && !subsumeLearnts()) return false;
 
     // With clauses still to come from the caller, variables stay as they are.
-    if (incremental || use_simplification || !(use_elim || use_equiv || use_xor))
+    if (incremental || use_simplification || !rounds_eliminate || !(use_elim || use_equiv || use_xor))
         return (!use_probe || probeFailedLiterals()) && simplify();
 
     vec<Var> extra_frozen;
@@ -101,7 +132,7 @@ bool SimpSolver::inprocess() {
     releaseSimplification();
     for (int i = 0; i < extra_frozen.size(); i++) frozen[extra_frozen[i]] = 0;
     if (verbosity >= 2)
-        printf("c inprocessing round %d: %d eliminated, %d substituted, %d failed literals\n", inprocess_rounds,
-               eliminated_vars, substituted_vars, failed_literals);
+        printf("c inprocessing round %d: %d eliminated, %d substituted, %d failed literals, %d subsumed, %d strengthened\n",
+               inprocess_rounds, eliminated_vars, substituted_vars, failed_literals, subsumed_clauses, strengthened_clauses);
     return ok && simplify();
 }

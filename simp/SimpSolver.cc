@@ -44,14 +44,20 @@ SimpSolver::SimpSolver()
       xor_equivs(0),
       substituted_vars(0),
       failed_literals(0),
+      hyper_binaries(0),
       gates_found(0),
+      subsumed_clauses(0),
+      strengthened_clauses(0),
+      promoted_clauses(0),
       inprocess_rounds(0),
       use_simplification(true),
       occurs(ClauseDeleted(ca)),
       elim_heap(ElimLt(n_occ)),
       bwdsub_assigns(0),
       n_touched(0),
-      registered_clauses(0) {
+      registered_clauses(0),
+      subsume_props_mark(0),
+      rounds_eliminate(false) {
     readInprocessOptions();
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
@@ -258,6 +264,9 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     mdm_div = 1;
 
     if (!simplificationLoop()) ok = false;
+    // Probing may have learnt clauses over variables that are gone now.
+    removeLearntsWithEliminated();
+    rounds_eliminate = nVars() > 0;
 
     if (turn_off_elim) {
         releaseSimplification();

@@ -83,7 +83,11 @@ public:
     int     xor_max_size;
     bool    use_equiv;
     bool    use_probe;
+    bool    probe_hbr;  // probing also learns hyper-binary resolvents
     bool    use_gates;
+    bool    use_subsume;  // subsumption among learnt and irredundant clauses in the rounds
+    int     subsume_effort;
+    int     subsume_max_size;
     bool    use_inprocess;
     int      inprocess_interval;
     uint64_t next_inprocess;  // conflicts at which the next round is due
@@ -93,8 +97,13 @@ public:
     int xors_found, xor_units, xor_equivs;
     int substituted_vars;
     int failed_literals;
+    int hyper_binaries;
     int gates_found;
+    int subsumed_clauses, strengthened_clauses, promoted_clauses;
     int inprocess_rounds;
+
+    // The core's configurations, which switch these techniques too.
+    bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr) override;
 
     // One simplification round at a restart, when due: probing, and with the occurrence lists
     // rebuilt for the round, subsumption, elimination, substitution and XOR reasoning.
@@ -155,6 +164,10 @@ protected:
 
     // Scheduling of the rounds during the search.
     vec<char> gate_seen;  // per literal, cleared after each gate search
+    uint64_t  subsume_props_mark;  // propagations when the last subsumption pass ended
+    // Whether the preprocessor ran on the formula before it was switched off: a caller that
+    // switched it off first keeps every variable, and the rounds then eliminate none.
+    bool      rounds_eliminate;
     void     readInprocessOptions();
 
     // The steps shared by the preprocessor and the rounds.
@@ -164,10 +177,12 @@ protected:
     void removeLearntsWithEliminated();
 
     // XOR reasoning (simp/Xor.cc), equivalent literals (simp/Equivalences.cc), probing
-    // (simp/Probe.cc), gate detection (simp/Gates.cc). Each returns false on a refutation.
+    // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
+    // detection (simp/Gates.cc). Each returns false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
+    bool subsumeLearnts();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
     // Adds a problem clause: an input clause, or one the preprocessor 'derived'.

@@ -74,6 +74,7 @@ const Technique techniques[] = {
      }, false},
     {"equiv", [](SimpSolver& S) { S.use_equiv = true; }, true},
     {"probe", [](SimpSolver& S) { S.use_probe = true; }, true},
+    {"probe-hbr", [](SimpSolver& S) { S.use_probe = S.probe_hbr = true; }, true},
     {"gates", [](SimpSolver& S) { S.use_gates = true; }, true},
     {"gates-grow", [](SimpSolver& S) {
          S.use_gates = true;
@@ -85,13 +86,19 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    {"subsume-rounds", [](SimpSolver& S) {
+         S.use_subsume = S.use_inprocess = true;
+         S.use_elim = false;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
     {"all", [](SimpSolver& S) {
-         S.use_xor = S.use_equiv = S.use_probe = S.use_gates = S.use_inprocess = true;
+         S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, false},
     {"all-proof", [](SimpSolver& S) {
-         S.use_equiv = S.use_probe = S.use_gates = S.use_inprocess = S.use_asymm = true;
+         S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = true;
          S.inprocess_interval = 3;
          S.next_inprocess = 3;
          S.simp_garbage_frac = 1e-9;
