@@ -482,9 +482,14 @@ def expected_help(program, verbose):
               "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (not with a proof)."),
              ("equiv", "bool", False, "Substitute equivalent literals (cycles of binary clauses)."),
              ("probe", "bool", False, "Probe the roots of the binary implication graph for failed literals."),
+             ("probe-hbr", "bool", False, "Learn the hyper-binary resolvents found while probing."),
              ("gates", "bool", False, "Eliminate variables defined by gates with the gate's resolvents only."),
+             ("subsume", "bool", False,
+              "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds."),
              ("inprocess", "bool", False, "Simplify again at restarts during the search.")],
             [("xor-size", "int", 5, (3, 6), "Longest XOR constraint searched for among the clauses."),
+             ("subsume-effort", "int", 1000, (0, imax), "Subsumption steps per thousand propagations of the search."),
+             ("subsume-size", "int", 100, (2, imax), "Longest clause taking part in the subsumption of learnt clauses."),
              ("inprocess-int", "int", 5000, (1, imax),
               "Conflicts before the first simplification round; the k-th waits k times as long.")],
             [("probe-props", "int64", 10000000, (0, 9223372036854775807), "Propagations allowed to one probing pass.")],
@@ -527,8 +532,8 @@ def expected_help(program, verbose):
                   "certified certified-output certified-binary mdm mdm-freq mdm-div mdm-inc mcv "
                   "modes mode-init mode-grow luby-base stable-var-decay target-phase rephase rephase-int walk walk-effort "
                   "tiers tier1-lbd tier2-lbd vivify vivify-effort "
-                  "xor xor-size equiv probe probe-props gates inprocess inprocess-int "
-                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range config cube-depth cube-output").split()
+                  "xor xor-size equiv probe probe-props probe-hbr gates inprocess subsume subsume-effort subsume-size inprocess-int "
+                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output config").split()
     spec = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
     type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}
     key = {n: (spec[n][0].encode(), type_name[spec[n][1][1]].encode()) for n in registered}
