@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,35 @@ Lit lit(int d) { return mkLit(std::abs(d) - 1, d < 0); }
 struct Inproc : SimpSolver {
     using SimpSolver::eliminated;
     using SimpSolver::frozen;
+    using SimpSolver::subsumeLearnts;
     using Solver::incremental;
+
+    void addLearnt(const std::vector<int>& c) {
+        vec<Lit> ps;
+        for (int l : c) ps.push(lit(l));
+        CRef cr = ca.alloc(ps, true);
+        ca[cr].setLBD(ps.size());
+        ca[cr].setSizeWithoutSelectors(ps.size());
+        attachClause(cr);
+        learnts.push(cr);
+    }
+
+    // The live clauses of one kind, each as sorted DIMACS literals, in sorted order.
+    std::vector<std::vector<int>> clauseSet(bool learnt) {
+        std::vector<std::vector<int>> out;
+        const vec<CRef>&              cs = learnt ? learnts : clauses;
+        for (int i = 0; i < cs.size(); i++) {
+            const Clause& c = ca[cs[i]];
+            if (c.mark() != 0) continue;
+            EXPECT_EQ(c.learnt(), learnt);
+            std::vector<int> ls;
+            for (int k = 0; k < c.size(); k++) ls.push_back(sign(c[k]) ? -(var(c[k]) + 1) : var(c[k]) + 1);
+            std::sort(ls.begin(), ls.end());
+            out.push_back(ls);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     void load(const cnf::Formula& f) {
         while (nVars() < f.nvars) newVar(true, true);
@@ -475,6 +504,121 @@ TEST(InprocTechniques, GateModelsHoldUnderEveryAssumption) {
         }
 }
 
+// Subsumption among learnt and irredundant clauses: which clause goes, which is shortened, and a
+// learnt clause that replaces an irredundant one joins the formula.
+TEST(InprocTechniques, LearntClausesSubsumeAndStrengthen) {
+    using Clauses = std::vector<std::vector<int>>;
+    struct SCase {
+        const char* name;
+        Clauses     irredundant, learnt;
+        Clauses     irredundant_after, learnt_after;
+    };
+    const SCase cases[] = {
+        {"learnt subsumes irredundant", {{1, 2, 3}, {-1, 4, 5}}, {{1, 2}}, {{-1, 4, 5}, {1, 2}}, {}},
+        {"irredundant subsumes learnt", {{1, 2}, {-1, 4, 5}}, {{1, 2, 3}}, {{-1, 4, 5}, {1, 2}}, {}},
+        {"learnt subsumes learnt, equal copies", {{-1, 4, 5}}, {{2, 3, 4}, {1, 2}, {2, 3, 4}}, {{-1, 4, 5}}, {{1, 2}, {2, 3, 4}}},
+        {"learnt strengthens irredundant", {{1, 2, 3}, {-4, 5, 6}}, {{-1, 2}}, {{-4, 5, 6}, {2, 3}}, {{-1, 2}}},
+        {"irredundant strengthens learnt", {{-1, 2}, {-4, 5, 6}}, {{1, 2, 3, 4}}, {{-4, 5, 6}, {-1, 2}}, {{2, 3, 4}}},
+        {"strengthened twice, then subsumes", {{1, 2, 3, 4}, {-1, 2}, {-3, 2}}, {{4, 5, 2}}, {{-3, 2}, {-1, 2}, {2, 4}}, {}},
+        {"no relation", {{1, 2, 3}, {-1, -2, 4}}, {{1, -2, 5}}, {{-2, -1, 4}, {1, 2, 3}}, {{1, -2, 5}}},
+    };
+    auto sorted = [](Clauses cs) {
+        for (auto& c : cs) std::sort(c.begin(), c.end());
+        std::sort(cs.begin(), cs.end());
+        return cs;
+    };
+    for (const SCase& c : cases) {
+        cnf::Formula f;
+        f.nvars = 6;
+        for (const auto& cl : c.irredundant) f.add(cl);
+        Inproc S;
+        S.verbosity = 0;
+        S.use_elim = false;
+        S.load(f);
+        ASSERT_TRUE(S.eliminate(true)) << c.name;
+        for (const auto& cl : c.learnt) S.addLearnt(cl);
+        ASSERT_TRUE(S.subsumeLearnts()) << c.name;
+        EXPECT_EQ(S.clauseSet(false), sorted(c.irredundant_after)) << c.name;
+        EXPECT_EQ(S.clauseSet(true), sorted(c.learnt_after)) << c.name;
+        // A model of what is left is a model of the input.
+        vec<Lit> none;
+        ASSERT_EQ(S.solveLimited(none), l_True) << c.name;
+        EXPECT_TRUE(cnf::satisfies(f, S.modelBits())) << c.name;
+    }
+}
+
+// A learnt clause shortened to a unit fixes the literal; one shortened to nothing refutes.
+TEST(InprocTechniques, StrengtheningToUnitsAssignsAndRefutes) {
+    cnf::Formula f;
+    f.nvars = 3;
+    f.add({1, 2});
+    f.add({-1, 3});
+    Inproc S;
+    S.verbosity = 0;
+    S.use_elim = false;
+    S.load(f);
+    ASSERT_TRUE(S.eliminate(true));
+    S.addLearnt({1, -2});
+    ASSERT_TRUE(S.subsumeLearnts());
+    EXPECT_EQ(S.value(lit(1)), l_True);
+    EXPECT_EQ(S.value(lit(3)), l_True);
+
+    // (2 -4) follows from the first three clauses; shortened by (2 4) it is the unit 2, which the
+    // last two refute.
+    cnf::Formula g;
+    g.nvars = 6;
+    for (auto c : std::vector<std::vector<int>>{{2, 4}, {2, -4, 6}, {2, -4, -6}, {-2, 5}, {-2, -5}}) g.add(c);
+    Inproc T;
+    T.verbosity = 0;
+    // Loaded as the library does, past a preprocessor switched off, which would refute it itself.
+    T.eliminate(true);
+    T.load(g);
+    T.addLearnt({2, -4});
+    EXPECT_FALSE(T.subsumeLearnts());
+    EXPECT_FALSE(T.okay());
+}
+
+// Learnt hyper-binary resolvents: under the probe 1, clause (-1 -2 3) implies 3 after 2.
+TEST(InprocTechniques, ProbingLearnsHyperBinaryResolvents) {
+    cnf::Formula f;
+    f.nvars = 4;
+    for (auto c : std::vector<std::vector<int>>{{-1, 2}, {-1, -2, 3}, {-3, 4, 1}, {-4, -3, 2}}) f.add(c);
+    for (bool hbr : {false, true}) {
+        Inproc S;
+        S.verbosity = 0;
+        S.use_elim = false;
+        S.use_probe = true;
+        S.probe_hbr = hbr;
+        S.load(f);
+        ASSERT_TRUE(S.eliminate(true));
+        EXPECT_EQ(S.hyper_binaries > 0, hbr);
+        if (hbr) {
+            auto learnt = S.clauseSet(true);
+            EXPECT_NE(std::find(learnt.begin(), learnt.end(), std::vector<int>{-1, 3}), learnt.end());
+        }
+        vec<Lit> none;
+        ASSERT_EQ(S.solveLimited(none), l_True);
+        EXPECT_TRUE(cnf::satisfies(f, S.modelBits()));
+    }
+}
+
+TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
+    Inproc  S;
+    Solver& base = S;
+    ASSERT_TRUE(base.applyConfig("best"));
+    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.modes})
+        EXPECT_TRUE(on);
+    ASSERT_TRUE(base.applyConfig("default"));
+    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.modes})
+        EXPECT_FALSE(on);
+    auto keepXor = [](const char* option, void*) { return std::string(option) == "xor"; };
+    ASSERT_TRUE(base.applyConfig("best", keepXor));
+    EXPECT_FALSE(S.use_xor);
+    EXPECT_TRUE(S.use_gates);
+    EXPECT_FALSE(base.applyConfig("fastest"));
+    EXPECT_TRUE(S.use_gates);
+}
+
 //=================================================================================================
 // Rounds during the search with variables the caller still needs.
 
@@ -515,6 +659,48 @@ TEST(InprocRounds, FrozenAndAssumedVariablesSurviveEveryRound) {
             S.addClause_(ps);
         }
     }
+}
+
+// A caller that switches the preprocessor off before the input, as the library does, may add
+// clauses over any variable later: the rounds eliminate and substitute none.
+TEST(InprocRounds, RoundsKeepEveryVariableWhenThePreprocessorWasOffFromTheStart) {
+    cnf::Rng rng(5);
+    int      rounds = 0;
+    for (int i = 0; i < 20; i++) {
+        cnf::Formula f = cnf::random3Sat(rng, 150, 4.2);
+        Inproc       S;
+        S.verbosity = 0;
+        S.use_inprocess = S.use_equiv = S.use_probe = S.use_gates = S.use_xor = S.use_subsume = S.probe_hbr = true;
+        S.inprocess_interval = 1;
+        S.next_inprocess = 1;
+        S.eliminate(true);
+        S.load(f);
+        for (int call = 0; call < 3; call++) {
+            vec<Lit> none;
+            lbool    r = S.solveLimited(none);
+            // Refutations against a solver with every technique off.
+            Inproc ref;
+            ref.verbosity = 0;
+            ASSERT_EQ(r, ref.run(f)) << i << " call " << call;
+            if (r == l_True) {
+                ASSERT_TRUE(cnf::satisfies(f, S.modelBits())) << i << " call " << call;
+            }
+            for (int v = 0; v < f.nvars; v++) ASSERT_FALSE(S.eliminated[v]) << i << " variable " << v + 1;
+            if (r == l_False) break;
+            // Rule out the model found, over every variable.
+            std::vector<int> block;
+            vec<Lit>         ps;
+            for (int v = 0; v < f.nvars; v++) {
+                int l = S.modelValue(v) == l_True ? -(v + 1) : v + 1;
+                block.push_back(l);
+                ps.push(lit(l));
+            }
+            f.add(block);
+            S.addClause_(ps);
+        }
+        rounds += S.inprocess_rounds;
+    }
+    EXPECT_GT(rounds, 0);
 }
 
 }  // namespace
