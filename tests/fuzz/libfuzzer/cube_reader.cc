@@ -12,6 +12,7 @@
 
 #include "simp/Cubes.h"
 #include "simp/SimpSolver.h"
+#include "tests/fuzz/libfuzzer/techniques.h"
 #include "utils/Decompress.h"
 
 using namespace Trevium;
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     static CubeOptions opts;  // options register process-wide: one set for every run
+    setTechniques(techniquesOf(data, size));
     SimpSolver         S;
     S.verbosity = -1;  // no cube lines
     CubeInput input;

@@ -10,6 +10,7 @@
 
 #include "core/Dimacs.h"
 #include "simp/SimpSolver.h"
+#include "tests/fuzz/libfuzzer/techniques.h"
 #include "utils/Decompress.h"
 
 using namespace Trevium;
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         close(fd);
         return 0;
     }
+    setTechniques(techniquesOf(data, size));
     SimpSolver S;
     S.verbosity = 0;
     bool read = false;

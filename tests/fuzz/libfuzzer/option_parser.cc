@@ -1,10 +1,12 @@
 // Parses arbitrary command lines (the input's bytes split at NUL into arguments) against every
-// option the library declares. An option error prints its message and ends the process with
-// status 1 by design; the link wraps exit so that each run returns to the fuzzer instead.
+// option the library declares, then solves two small formulas under them. An option error prints
+// its message and ends the process with status 1 by design; the link wraps exit so that each run
+// returns to the fuzzer instead.
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,39 @@ extern "C" [[noreturn]] void __wrap_exit(int status)
 {
     if (parsing) longjmp(back, 1);
     __real_exit(status);
+}
+
+// Four pigeons in three holes, or in four: the parsed options must not change the answer of a
+// solver made under them, whether the budget ends its search or not.
+static void solveUnder(bool unsat)
+{
+    const int  holes = unsat ? 3 : 4;
+    SimpSolver S;
+    S.verbosity = -1;
+    auto in = [&](int p, int h) { return mkLit(p * holes + h); };
+    while (S.nVars() < 4 * holes) S.newVar();
+    for (int p = 0; p < 4; p++) {
+        vec<Lit> c;
+        for (int h = 0; h < holes; h++) c.push(in(p, h));
+        S.addClause(c);
+    }
+    for (int h = 0; h < holes; h++)
+        for (int p = 0; p < 4; p++)
+            for (int q = p + 1; q < 4; q++) S.addClause(~in(p, h), ~in(q, h));
+    S.setConfBudget(2000);
+    S.setPropBudget(200000);
+    vec<Lit> none;
+    lbool    r = S.solveLimited(none, true, false);
+    if (r == (unsat ? l_True : l_False)) {
+        fprintf(stderr, "option_parser: wrong answer on %d pigeons in %d holes\n", 4, holes);
+        abort();
+    }
+    if (r != l_True) return;
+    for (int p = 0; p < 4; p++) {
+        bool placed = false;
+        for (int h = 0; h < holes; h++) placed = placed || S.modelValue(in(p, h)) == l_True;
+        if (!placed) abort();
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (setjmp(back) == 0) {
         parseOptions(argc, argv.data(), true);
         parsing = false;
-        SimpSolver S;
-        S.verbosity = 0;
+        solveUnder(true);
+        solveUnder(false);
     }
     parsing = false;
     return 0;
