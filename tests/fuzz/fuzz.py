@@ -422,7 +422,7 @@ class Fuzzer:
         if input_form in ("stdin", "dash") and mode in ("result-file", "incremental"):
             input_form = "file"
         args = options.sample(rng, self.options, self.extra)
-        if "config" in self.extra and rng.random() < 0.6:
+        if "config" in self.extra and not any(a.startswith("-config=") for a in args) and rng.random() < 0.6:
             args.insert(0, "-config=" + rng.choice(self.extra["config"]))
         if rng.random() < 0.05:
             args.append("-verb=%d" % rng.choice((1, 2)))

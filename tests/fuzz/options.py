@@ -38,6 +38,33 @@ VALUES = {
     "cl-lim": ["-1", "0", "3", "20"],
     "sub-lim": ["-1", "0", "3", "1000"],
     "grow": ["-5", "0", "1", "8"],
+    "mode-init": ["1", "2", "10", "1000"],
+    "mode-grow": ["1", "2", "10"],
+    "luby-base": ["1", "2", "1024"],
+    "rephase-int": ["1", "2", "50", "1000"],
+    "walk-effort": ["0", "1", "500", "100000"],
+    "tier1-lbd": ["0", "2", "5"],
+    "tier2-lbd": ["0", "6", "20"],
+    "vivify-effort": ["0", "1", "100", "10000"],
+    "xor-size": ["3", "4", "6"],
+    "probe-props": ["0", "100", "10000000"],
+    "inprocess-int": ["1", "2", "50", "5000"],
+}
+
+# The techniques beyond the default search, each with what it needs to act at all (walk works when
+# rephasing, target phases in stable mode, vivification on the upper tiers) and its parameters.
+TECHNIQUES = {
+    "modes": ([], ["mode-init", "mode-grow", "luby-base", "stable-var-decay"]),
+    "target-phase": (["modes"], ["mode-init"]),
+    "rephase": ([], ["rephase-int"]),
+    "walk": (["rephase"], ["rephase-int", "walk-effort"]),
+    "tiers": ([], ["tier1-lbd", "tier2-lbd"]),
+    "vivify": (["tiers"], ["vivify-effort"]),
+    "xor": ([], ["xor-size"]),
+    "equiv": ([], []),
+    "probe": ([], ["probe-props"]),
+    "gates": ([], []),
+    "inprocess": ([], ["inprocess-int"]),
 }
 
 
@@ -103,13 +130,36 @@ def fuzzable(found):
     return {k: v for k, v in found.items() if k not in DRIVER_OWNED}
 
 
+def technique_alone(rng, options):
+    """One technique on (with what it needs), sometimes with one of its parameters; None when the
+    program has none of them."""
+    names = sorted(t for t in TECHNIQUES if t in options)
+    if not names:
+        return None
+    name = rng.choice(names)
+    needs, params = TECHNIQUES[name]
+    args = ["-" + n for n in needs + [name] if n in options]
+    params = [p for p in params if p in options]
+    if params and rng.random() < 0.6:
+        a = options[rng.choice(params)].sample(rng)
+        if a is not None:
+            args.append(a)
+    return args
+
+
 def sample(rng, options, extra_values):
-    """A random combination: sometimes none, sometimes one technique alone, sometimes many."""
+    """A random combination: sometimes none, sometimes one technique alone (in the default
+    configuration), sometimes one option, sometimes many."""
     names = sorted(options)
     style = rng.random()
-    if style < 0.15:
+    if style < 0.12:
         chosen = []
-    elif style < 0.45:
+    elif style < 0.32:
+        alone = technique_alone(rng, options)
+        if alone is not None:
+            return (["-config=default"] if "default" in extra_values.get("config", []) else []) + alone
+        chosen = [rng.choice(names)]
+    elif style < 0.5:
         chosen = [rng.choice(names)]
     else:
         chosen = rng.sample(names, min(len(names), rng.randint(2, 8)))
