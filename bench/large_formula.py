@@ -6,7 +6,7 @@ answer's model is checked against the formula; a run must end with an answer or,
 limit, with "s INDETERMINATE": a crash or a kill fails the benchmark (exit status 1).
 
 usage: large_formula.py [--clauses N] [--ratio R] [--seed S] [--cpu-lim SECONDS] [--trevium BIN]
-                        [--keep FILE]
+                        [--keep FILE] [--reuse] [--options "-config=best ..."]
 """
 
 import argparse
@@ -79,6 +79,8 @@ def main():
     ap.add_argument("--cpu-lim", type=int, default=120, help="trevium's -cpu-lim and cadical's -t")
     ap.add_argument("--trevium", default=os.path.join(HERE, "..", "build", "release", "trevium"))
     ap.add_argument("--keep", help="write the formula here instead of a temporary file")
+    ap.add_argument("--reuse", action="store_true", help="use the formula --keep names when it is there")
+    ap.add_argument("--options", default="", help="more options of trevium's run, for example -config=best")
     args = ap.parse_args()
 
     nvars = int(args.clauses / args.ratio)
@@ -86,10 +88,11 @@ def main():
     path = args.keep or os.path.join(tmp, "large.cnf")
     try:
         t = time.time()
-        write_formula(path, args.clauses, nvars, args.seed)
+        if not (args.reuse and args.keep and os.path.exists(path)):
+            write_formula(path, args.clauses, nvars, args.seed)
         print("formula: %d clauses over %d variables, %.0f MB of text, written in %.0f s" %
               (args.clauses, nvars, os.path.getsize(path) / 1e6, time.time() - t))
-        runs = [("trevium", [args.trevium, "-model", "-cpu-lim=%d" % args.cpu_lim, path])]
+        runs = [("trevium", [args.trevium, "-model", "-cpu-lim=%d" % args.cpu_lim] + args.options.split() + [path])]
         if shutil.which("cadical"):
             runs.append(("cadical", ["cadical", "-t", str(args.cpu_lim), path]))
         results = {}

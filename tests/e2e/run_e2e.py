@@ -390,13 +390,16 @@ def group_input(s):
          "PARSE ERROR! Variable out of range: 2147483647 (line 2)\n"),
         ("huge declared counts", "p cnf 2147483647 2147483647\n1 0\n", 10, None),
     ]
-    for name, text, status, msg in hostile:
-        p = subprocess.run([s.trevium, "-verb=0", s.write("hostile.cnf", text)], stdout=subprocess.PIPE,
+    # The reader is the same in every configuration, but what follows it is not.
+    configurations = [[], ["-config=best"], ["-xor", "-equiv", "-probe", "-gates", "-inprocess"]]
+    for (name, text, status, msg), config in itertools.product(hostile, configurations):
+        what = "input/hostile %s%s" % (name, "".join(" " + a for a in config))
+        p = subprocess.run([s.trevium, "-verb=0"] + config + [s.write("hostile.cnf", text)], stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=limited)
         r = Result(p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"))
-        s.check(r.status == status, "input/hostile %s: status %d" % (name, status), r)
+        s.check(r.status == status, "%s: status %d" % (what, status), r)
         if msg is not None:
-            s.check(r.err == msg and r.status_lines() == [], "input/hostile %s: message" % name, r)
+            s.check(r.err == msg and r.status_lines() == [], "%s: message" % what, r)
 
     # Header mismatches are warnings; the formula is still solved.
     vars_w = "WARNING! DIMACS header mismatch: wrong number of variables.\n"
