@@ -43,6 +43,7 @@ void printVersion()
 }
 
 const char* const commandLineHelp =
+    "  -h            The same as --help.\n"
     "  --version     Print the version and the build, then exit.\n"
     "  --NAME=VALUE  The same as -NAME=VALUE.\n"
     "  -             As the input file: read standard input.\n";

@@ -316,10 +316,28 @@ bool output_failed = false;
 // -q: standard output carries the status line and the model only.
 bool quiet = false;
 
+// An answer that did not reach standard output (a full disk, a closed pipe with SIGPIPE ignored,
+// a closed descriptor) is not a success either.
 int runStatus(const Solver& S, int status)
 {
     if (S.proofError) fprintf(stderr, "ERROR! Could not write the proof file.\n");
-    return (output_failed || S.proofError) ? 1 : status;
+    bool stdout_failed = fflush(stdout) != 0 || ferror(stdout) != 0;
+    if (stdout_failed) fprintf(stderr, "ERROR! Could not write standard output.\n");
+    return (output_failed || S.proofError || stdout_failed) ? 1 : status;
+}
+
+// A closed standard output or error would give its number to the next file opened, the proof or
+// the result file, which would then receive the report. A read-only /dev/null holds the number:
+// writes to the stream fail, and the failure is reported, instead of landing in a file.
+void holdClosedStandardStreams()
+{
+    for (int fd = 1; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", O_RDONLY);
+        if (held < 0 || held == fd) continue;
+        dup2(held, fd);
+        close(held);
+    }
 }
 
 void setDoublePrecision()
@@ -422,6 +440,7 @@ bool givenOnCommandLine(const char* option, void* args)
 
 int main(int argc, char** argv)
 {
+    holdClosedStandardStreams();
     try {
         EarlyFlags early = scanEarlyFlags(argc, argv);
         if (early.version) {

@@ -18,6 +18,8 @@ void parseOptions(int& argc, char** argv, bool strict)
                 printUsageAndExit(argc, argv, true);
             continue; // any other --help... is dropped silently
         }
+        // -h, the short help flag of most command-line tools; a prefixed help leaves it to the host.
+        if (strcmp(argv[i], "-h") == 0 && *Option::getHelpPrefixString() == '\0') printUsageAndExit(argc, argv);
         bool                 parsed_ok = false;
         const vec<Option*>& options   = Option::getOptionList();
         for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i]);

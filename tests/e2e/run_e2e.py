@@ -595,7 +595,8 @@ def expected_help(program, verbose):
                 out += "\n"
             out += "".join(line(o) for o in opts)
     out += "\nHELP OPTIONS:\n\n  --help        Print help message.\n  --help-verb   Print verbose help message.\n"
-    out += ("  --version     Print the version and the build, then exit.\n"
+    out += ("  -h            The same as --help.\n"
+            "  --version     Print the version and the build, then exit.\n"
             "  --NAME=VALUE  The same as -NAME=VALUE.\n"
             "  -             As the input file: read standard input.\n\n")
     return out
@@ -646,7 +647,7 @@ def group_options(s):
         s.check(r.status == 10 and m is not None and announced == modes,
                 "options/%s: SAT, stable mode %s" % (" ".join(args), "announced" if modes else "never entered"), r)
 
-    for arg, verbose in [("--help", False), ("--help-verb", True), ("--help-verbose", True)]:
+    for arg, verbose in [("--help", False), ("-h", False), ("--help-verb", True), ("--help-verbose", True)]:
         r = s.run([arg])
         s.check(r.status == 0 and r.lines == BANNER + [""], "options/%s: status 0, banner only" % arg, r)
         want = expected_help(s.trevium, verbose)
@@ -668,9 +669,13 @@ def group_everyday(s):
         s.check(r.status == 0 and re.fullmatch(r"trevium 3\.0\nbuild: [^\n]+\n", r.out) is not None and r.err == "",
                 "everyday/%s: version and build only, status 0" % " ".join(args), r)
 
-    # -q: standard output is exactly the status line and, with -model, the model.
+    # -q: standard output is exactly the status line and, with -model, the model. The best
+    # configuration announces its mode switches and simplification rounds at -verb=1 and more.
     refuted = s.write("refuted.cnf", "1 0\n-1 0\n")
     warned = s.write("warned.cnf", "p cnf 9 2\n1 2 0\n-1 0\n")
+    uf = s.write("uf100.cnf", gzip.decompress(open(s.example("uf100-01.cnf.gz"), "rb").read()))
+    r200 = s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0)))
+    best = ["-config=best", "-mode-init=30", "-inprocess-int=50", "-rephase-int=50"]
     cases = [
         # name, arguments, standard input, exit status, status line, model expected
         ("sat", ["-q", sat], None, 10, "s SATISFIABLE", False),
@@ -681,6 +686,11 @@ def group_everyday(s):
         ("standard input", ["-q", "-model"], sat_text.encode(), 10, "s SATISFIABLE", True),
         ("no preprocessing", ["-q", "-model", "-no-pre", sat], None, 10, "s SATISFIABLE", True),
         ("header warning", ["-q", warned], None, 10, "s SATISFIABLE", False),
+        ("best configuration", ["-q", "-model"] + best + [uf], None, 10, "s SATISFIABLE", True),
+        ("best configuration, verb=2", ["-q", "-verb=2", "-vv=1", "-model"] + best + [uf], None, 10, "s SATISFIABLE", True),
+        ("best configuration unsat", ["-q", "-verb=2", "-vv=1"] + best + [r200], None, 20, "s UNSATISFIABLE", False),
+        ("incremental", ["-q", "-incremental", "-model", uf], None, 10, "s SATISFIABLE", True),
+        ("multiple decisions", ["-q", "-mdm=3", "-mdm-freq=20", "-verb=2", "-model", uf], None, 10, "s SATISFIABLE", True),
     ]
     for name, args, data, status, line, with_model in cases:
         r = s.run(args, stdin_data=data)
@@ -688,9 +698,14 @@ def group_everyday(s):
         got = ["v" if l.startswith("v ") else l for l in r.out.split("\n")]
         s.check(r.status == status and got == want + [""], "everyday/-q %s: only %r" % (name, want), r)
         if with_model:
+            nv, cls = parse_cnf(data.decode() if data else open(args[-1]).read())
             lits = model_of(r)
-            s.check(lits is not None and complete_model(lits, nvars) and satisfies(lits, clauses),
+            s.check(lits is not None and complete_model(lits, nv) and satisfies(lits, cls),
                     "everyday/-q %s: the model satisfies the formula" % name, r)
+    # Without -q the same best-configuration runs do print what -q silences.
+    r = s.run(best + [uf])
+    s.check(r.status == 10 and any(l.startswith("c | stable  mode from conflict") for l in r.lines),
+            "everyday/-config=best without -q: mode switches printed", r)
     r = s.run(["-q", warned])
     s.check(r.err == "WARNING! DIMACS header mismatch: wrong number of variables.\n",
             "everyday/-q: warnings stay on standard error", r)
@@ -729,6 +744,92 @@ def group_everyday(s):
     s.check(r.status == 1 and r.err == "ERROR! Unexpected argument \"extra.txt\": give at most an input file and a result file.\n"
             and r.lines == BANNER + [""] and not os.path.exists(res) and not os.path.exists(proof),
             "everyday/third file name: status 1, nothing created", r)
+
+
+def group_conventions(s):
+    """What scripts expect of a command-line solver: -h, statuses for files that cannot be read,
+    the competition lines, and answers that cannot be delivered on standard output."""
+    sat, unsat = s.example("simple-sat.cnf"), s.example("php-4-3.cnf")
+    nvars, clauses = parse_cnf(open(sat).read())
+
+    # -h is --help; other short letters stay unknown flags.
+    r = s.run(["-h", "-verb=9", sat])
+    s.check(r.status == 0 and r.err == expected_help(s.trevium, False), "conventions/-h: the listing, status 0", r)
+    r = s.run(["-v", sat])
+    s.check(r.status == 1 and r.err == "ERROR! Unknown flag \"v\". Use '--help' for help.\n", "conventions/-v unknown", r)
+
+    # Input that cannot be opened: status 1 and no answer, whatever the reason.
+    locked = s.write("locked.cnf", open(sat).read())
+    os.chmod(locked, 0)
+    os.chmod(s.tmp, 0o755)  # so that an unprivileged user reaches the file itself
+    as_user = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+    for name, f, kw in [("missing", os.path.join(s.tmp, "none.cnf"), {}), ("unreadable", locked, {"preexec_fn": as_user}),
+                        ("missing directory", os.path.join(s.tmp, "none", "f.cnf"), {})]:
+        r = s.run(["-q", f], **kw)
+        s.check(r.status == 1 and r.out == "ERROR! Could not open file: %s\n" % f and r.status_lines() == [],
+                "conventions/input %s: message and status 1" % name, r)
+
+    # The status line once, the model in 'v' lines that end with 0, the answer in the exit status.
+    for name, f, status, line in [("sat", sat, 10, "s SATISFIABLE"), ("unsat", unsat, 20, "s UNSATISFIABLE")]:
+        r = s.run(["-verb=0", "-model", f])
+        vlines = [l for l in r.lines if l.startswith("v")]
+        s.check(r.status == status and r.status_lines() == [line] and all(l.startswith("v ") for l in vlines)
+                and (vlines == [] if status == 20 else vlines[-1].endswith(" 0")), "conventions/%s: s and v lines" % name, r)
+    r = s.run(["-verb=0", "-cpu-lim=1", hard_formula(s)])
+    s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], "conventions/limit: an answer line still", r)
+
+    # An answer that cannot be written is not a success; nothing meant for standard output lands
+    # in a file opened after it was closed.
+    closed_out = lambda: os.close(1)
+    cases = [
+        # name, arguments, how standard output is broken
+        ("full device, sat", ["-q", "-model", sat], "full"),
+        ("full device, unsat", ["-q", unsat], "full"),
+        ("full device, refuted while reading", ["-q", s.write("u.cnf", "1 0\n-1 0\n")], "full"),
+        ("full device, report", [sat], "full"),
+        ("closed, sat", ["-model", sat], "closed"),
+        ("closed, unsat", [unsat], "closed"),
+        ("broken pipe, SIGPIPE ignored", ["-model", sat], "pipe"),
+    ]
+    for name, args, how in cases:
+        if how == "full":
+            with open("/dev/full", "wb") as full:
+                p = subprocess.run([s.trevium] + args, stdout=full, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+        elif how == "closed":
+            p = subprocess.run([s.trevium] + args, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=closed_out)
+        else:
+            rd, wr = os.pipe()
+            os.close(rd)
+            p = subprocess.run([s.trevium] + args, stdout=wr, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT,
+                               preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+            os.close(wr)
+        err = p.stderr.decode(errors="replace")
+        s.check(p.returncode == 1 and err.endswith("ERROR! Could not write standard output.\n"),
+                "conventions/standard output %s: status 1 and message" % name, (p.returncode, err))
+    # By default a closed pipe ends the process by SIGPIPE, as for any filter.
+    rd, wr = os.pipe()
+    os.close(rd)
+    p = subprocess.run([s.trevium, "-model", sat], stdout=wr, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    os.close(wr)
+    s.check(p.returncode == -signal.SIGPIPE, "conventions/closed pipe: SIGPIPE", p.returncode)
+
+    # Header warnings make the runs write to standard error while the files are open.
+    unsat_w = s.write("php-w.cnf", open(unsat).read().replace("p cnf 12 22", "p cnf 14 22"))
+    sat_w = s.write("sat-w.cnf", open(sat).read().replace("p cnf 5 4", "p cnf 5 9"))
+    for name, extra, f, status in [("unsat", [], unsat_w, 20), ("sat", [], sat_w, 10),
+                                   ("binary proof", ["-certified-binary"], unsat_w, 20)]:
+        res, proof = s.path("res.txt"), s.path("proof.drup")
+        for stream in (1, 2):
+            p = subprocess.run([s.trevium, "-certified", "-certified-output=" + proof] + extra + [f, res],
+                               stdout=subprocess.DEVNULL if stream == 2 else None, stderr=subprocess.PIPE if stream == 1 else None,
+                               timeout=RUN_TIMEOUT, preexec_fn=lambda fd=stream: os.close(fd))
+            text = read_text(res) or ""
+            ok, msg = check_proof(s.drup_check, f, proof, sat=status == 10)
+            want_res = text == "UNSAT\n" if status == 20 else text.startswith("SAT\n") and satisfies(
+                [int(t) for t in text.split()[1:-1]], clauses)
+            s.check(p.returncode == (1 if stream == 1 else status) and want_res and ok,
+                    "conventions/closed %s, %s: result and proof files intact" % ("stdout" if stream == 1 else "stderr", name),
+                    (p.returncode, text[:200], msg))
 
 
 def parse_icnf(text):
@@ -1178,6 +1279,7 @@ GROUPS = {
     "input": group_input,
     "options": group_options,
     "everyday": group_everyday,
+    "conventions": group_conventions,
     "cubes": group_cubes,
     "conquer": group_conquer,
     "dimacs": group_dimacs,
