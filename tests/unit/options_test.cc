@@ -336,6 +336,15 @@ TEST(Options, HelpListingTextAndVariants)
          "  -verb         = <int32>  [   0 ..    2] (default: 1)\n"
          "\nHELP OPTIONS:\n\n  --x-help        Print help message.\n  --x-help-verb   Print verbose help message.\n\n"},
         {nullptr, "x-", "--help", "ERROR! Unknown flag \"-help\". Use '--x-help' for help.\n"},
+        // -h is the short help flag, unless a prefix leaves the help flags to a host program.
+        {nullptr, nullptr, "-h",
+         "\nMAIN OPTIONS:\n\n"
+         "  -pre, -no-pre                           (default: on)\n"
+         "\n"
+         "  -verb         = <int32>  [   0 ..    2] (default: 1)\n"
+         "\nHELP OPTIONS:\n\n  --help        Print help message.\n  --help-verb   Print verbose help message.\n\n"},
+        {nullptr, "x-", "-h", "ERROR! Unknown flag \"h\". Use '--x-help' for help.\n"},
+        {nullptr, nullptr, "-hh", "ERROR! Unknown flag \"hh\". Use '--help' for help.\n"},
     };
     for (const Case& c : cases) {
         ChildResult r = runChild([&] {
