@@ -3,14 +3,18 @@
 // its message and ends the process with status 1 by design; the link wraps exit so that each run
 // returns to the fuzzer instead.
 
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "simp/SimpSolver.h"
+#include "utils/Error.h"
 #include "utils/Options.h"
 
 using namespace Trevium;
@@ -58,12 +62,25 @@ static void solveUnder(bool unsat)
     }
 }
 
+// The options are process-wide and stay set from one input to the next, among them proof
+// output to a file or to standard output: files are made in a scratch directory, the proofs
+// written to standard output are dropped, and a proof file that cannot be opened is the solver's
+// Error, as the program reports it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char dir[] = "/tmp/fuzz-option-parser-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0 || freopen("/dev/null", "w", stdout) == nullptr) abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Constructing a solver reads the option values the parser set: both run every time.
-    static std::vector<std::string> args;
-    args.assign(1, "trevium");
-    std::string cur;
+    // Constructing a solver reads the option values the parser set: both run every time. A
+    // string option keeps a pointer into its argument, as into the program's argv, which lives as
+    // long as the process: so do the arguments here, each kept once.
+    static std::set<std::string> kept;
+    std::vector<std::string>     args(1, "trevium");
+    std::string                  cur;
     for (size_t i = 0; i < size; i++) {
         if (data[i] == 0) {
             args.push_back(cur);
@@ -74,15 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     args.push_back(cur);
     static std::vector<char*> argv;
     argv.clear();
-    for (std::string& a : args) argv.push_back(&a[0]);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(kept.insert(a).first->c_str()));
     argv.push_back(nullptr);
     int argc = (int)args.size();
     parsing = true;
     if (setjmp(back) == 0) {
         parseOptions(argc, argv.data(), true);
         parsing = false;
-        solveUnder(true);
-        solveUnder(false);
+        try {
+            solveUnder(true);
+            solveUnder(false);
+        } catch (const Error&) {
+        }
     }
     parsing = false;
     return 0;
