@@ -28,6 +28,7 @@ static IntOption opt_subsume_effort TREVIUM_INPROC_OPT(_cat, "subsume-effort", "
                                                       1000, IntRange(0, INT32_MAX));
 static IntOption opt_subsume_size TREVIUM_INPROC_OPT(_cat, "subsume-size", "Longest clause taking part in the subsumption of learnt clauses.",
                                                     100, IntRange(2, INT32_MAX));
+static BoolOption opt_lucky TREVIUM_INPROC_OPT(_cat, "lucky", "Try assignments of one sign in variable order before the search.", false);
 static IntOption  opt_inprocess_int TREVIUM_INPROC_OPT(
     _cat, "inprocess-int", "Conflicts before the first simplification round; the k-th waits k times as long.", 5000,
     IntRange(1, INT32_MAX));
@@ -41,6 +42,7 @@ void SimpSolver::readInprocessOptions() {
     probe_hbr = opt_probe_hbr;
     use_gates = opt_gates;
     use_subsume = opt_subsume;
+    use_lucky = opt_lucky;
     subsume_effort = opt_subsume_effort;
     subsume_max_size = opt_subsume_size;
     use_inprocess = opt_inprocess;
@@ -58,7 +60,7 @@ bool SimpSolver::applyConfig(const char* name, bool (*keep)(const char*, void*),
     } techniques[] = {
         {"xor", &SimpSolver::use_xor},         {"equiv", &SimpSolver::use_equiv},     {"probe", &SimpSolver::use_probe},
         {"probe-hbr", &SimpSolver::probe_hbr}, {"gates", &SimpSolver::use_gates},     {"subsume", &SimpSolver::use_subsume},
-        {"inprocess", &SimpSolver::use_inprocess},
+        {"inprocess", &SimpSolver::use_inprocess}, {"lucky", &SimpSolver::use_lucky},
     };
     for (const auto& t : techniques)
         if (keep == nullptr || !keep(t.option, ctx)) this->*t.field = on;

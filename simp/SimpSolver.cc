@@ -45,6 +45,7 @@ SimpSolver::SimpSolver()
       substituted_vars(0),
       failed_literals(0),
       hyper_binaries(0),
+      lucky_models(0),
       gates_found(0),
       subsumed_clauses(0),
       strengthened_clauses(0),
@@ -57,6 +58,7 @@ SimpSolver::SimpSolver()
       n_touched(0),
       registered_clauses(0),
       subsume_props_mark(0),
+      lucky_tried(false),
       rounds_eliminate(false) {
     readInprocessOptions();
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
@@ -263,6 +265,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     clause_decay = 0.8;
     mdm_div = 1;
 
+    if (use_lucky) luckyPhases();
     if (!simplificationLoop()) ok = false;
     // Probing may have learnt clauses over variables that are gone now.
     removeLearntsWithEliminated();
@@ -302,6 +305,8 @@ lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
     }
 
     if (result == l_True) {
+        if (use_lucky) luckyPhases();
+        applyLuckyPhases();
         result = Solver::solve_();
     } else {
         // Refuted with no assumption taking part: an earlier call's failed set and model must not remain.

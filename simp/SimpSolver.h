@@ -86,6 +86,7 @@ public:
     bool    probe_hbr;  // probing also learns hyper-binary resolvents
     bool    use_gates;
     bool    use_subsume;  // subsumption among learnt and irredundant clauses in the rounds
+    bool    use_lucky;    // try fixed assignments before the search (simp/Lucky.cc)
     int     subsume_effort;
     int     subsume_max_size;
     bool    use_inprocess;
@@ -98,6 +99,7 @@ public:
     int substituted_vars;
     int failed_literals;
     int hyper_binaries;
+    int lucky_models;
     int gates_found;
     int subsumed_clauses, strengthened_clauses, promoted_clauses;
     int inprocess_rounds;
@@ -165,6 +167,8 @@ protected:
     // Scheduling of the rounds during the search.
     vec<char> gate_seen;  // per literal, cleared after each gate search
     uint64_t  subsume_props_mark;  // propagations when the last subsumption pass ended
+    bool      lucky_tried;
+    vec<char> lucky_phases;  // the saved phases of a model found before the search
     // Whether the preprocessor ran on the formula before it was switched off: a caller that
     // switched it off first keeps every variable, and the rounds then eliminate none.
     bool      rounds_eliminate;
@@ -183,6 +187,8 @@ protected:
     bool substituteEquivalences();
     bool probeFailedLiterals();
     bool subsumeLearnts();
+    bool luckyPhases();
+    void applyLuckyPhases();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
     // Adds a problem clause: an input clause, or one the preprocessor 'derived'.

@@ -489,7 +489,8 @@ def expected_help(program, verbose):
              ("gates", "bool", False, "Eliminate variables defined by gates with the gate's resolvents only."),
              ("subsume", "bool", False,
               "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds."),
-             ("inprocess", "bool", False, "Simplify again at restarts during the search.")],
+             ("inprocess", "bool", False, "Simplify again at restarts during the search."),
+             ("lucky", "bool", False, "Try assignments of one sign in variable order before the search.")],
             [("xor-size", "int", 5, (3, 6), "Longest XOR constraint searched for among the clauses."),
              ("subsume-effort", "int", 1000, (0, imax), "Subsumption steps per thousand propagations of the search."),
              ("subsume-size", "int", 100, (2, imax), "Longest clause taking part in the subsumption of learnt clauses."),
@@ -535,7 +536,7 @@ def expected_help(program, verbose):
                   "certified certified-output certified-binary mdm mdm-freq mdm-div mdm-inc mcv "
                   "modes mode-init mode-grow luby-base stable-var-decay target-phase rephase rephase-int walk walk-effort "
                   "tiers tier1-lbd tier2-lbd vivify vivify-effort "
-                  "xor xor-size equiv probe probe-props probe-hbr gates inprocess subsume subsume-effort subsume-size inprocess-int "
+                  "xor xor-size equiv probe probe-props probe-hbr gates inprocess subsume subsume-effort subsume-size lucky inprocess-int "
                   "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output config").split()
     spec = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
     type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}

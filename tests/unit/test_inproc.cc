@@ -115,6 +115,7 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    {"lucky", [](SimpSolver& S) { S.use_lucky = true; }, true},
     {"subsume-rounds", [](SimpSolver& S) {
          S.use_subsume = S.use_inprocess = true;
          S.use_elim = false;
@@ -122,12 +123,12 @@ const Technique techniques[] = {
          S.next_inprocess = 1;
      }, true},
     {"all", [](SimpSolver& S) {
-         S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = true;
+         S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_lucky = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, false},
     {"all-proof", [](SimpSolver& S) {
-         S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = true;
+         S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
          S.inprocess_interval = 3;
          S.next_inprocess = 3;
          S.simp_garbage_frac = 1e-9;
@@ -602,14 +603,51 @@ TEST(InprocTechniques, ProbingLearnsHyperBinaryResolvents) {
     }
 }
 
+// Each fixed assignment before the search, on a formula only it satisfies among the four; the
+// search then takes no conflict. A formula none satisfies is left to the search.
+TEST(InprocTechniques, LuckyAssignmentsLeadTheSearch) {
+    struct LCase {
+        const char*                   name;
+        std::vector<std::vector<int>> clauses;
+        bool                          lucky;
+    };
+    const LCase cases[] = {
+        {"forward false", {{-4, -2}, {4, 1, 3}, {4, 3, -1}, {-1, -3}, {-1, 2}, {1, 2}}, true},
+        {"forward true", {{-2, 1, 4}, {1, 2}, {3, 2}, {-4, 2}, {-2, 3, -1}, {-2, -4}}, true},
+        {"backward false", {{-4, 1}, {-1, -4}, {-4, -1, 3}, {2, 4, -3}, {2, 3}, {4, -1}}, true},
+        {"backward true", {{2, 1}, {3, 4}, {-3, -2}, {-2, 3}, {-3, -4, 1}, {-3, 4, 2}}, true},
+        {"none", {{1, -2}, {-1, -2, -3}, {1, 2}, {-2, 3, -1}, {4, 2}, {3, 2, 4}}, false},
+    };
+    for (const LCase& c : cases) {
+        cnf::Formula f;
+        f.nvars = 4;
+        for (const auto& cl : c.clauses) f.add(cl);
+        Inproc S;
+        S.verbosity = 0;
+        S.use_lucky = true;
+        S.use_elim = false;
+        lbool r = S.run(f);
+        ASSERT_EQ(r == l_True, cnf::bruteForceSat(f)) << c.name;
+        EXPECT_EQ(S.lucky_models, c.lucky ? 1 : 0) << c.name;
+        if (c.lucky) {
+            EXPECT_EQ(S.conflicts, 0u) << c.name;
+        }
+        if (r == l_True) {
+            EXPECT_TRUE(cnf::satisfies(f, S.modelBits())) << c.name;
+        }
+    }
+}
+
 TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Inproc  S;
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
-    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.modes})
+    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
+                     S.modes})
         EXPECT_TRUE(on);
     ASSERT_TRUE(base.applyConfig("default"));
-    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.modes})
+    for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
+                     S.modes})
         EXPECT_FALSE(on);
     auto keepXor = [](const char* option, void*) { return std::string(option) == "xor"; };
     ASSERT_TRUE(base.applyConfig("best", keepXor));
