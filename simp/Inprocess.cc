@@ -12,7 +12,8 @@ using namespace Trevium;
 static const char* _cat = "INPROC";
 
 static BoolOption opt_xor TREVIUM_INPROC_OPT(
-    _cat, "xor", "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (not with a proof).", false);
+    _cat, "xor", "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).",
+    false);
 static IntOption opt_xor_size TREVIUM_INPROC_OPT(_cat, "xor-size", "Longest XOR constraint searched for among the clauses.", 5,
                                                  IntRange(3, 6));
 static BoolOption opt_equiv TREVIUM_INPROC_OPT(_cat, "equiv", "Substitute equivalent literals (cycles of binary clauses).", false);

@@ -197,7 +197,7 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
 // Subsumption over the queue and the new top-level assignments, alternating with elimination
 // passes, until nothing is left to do; false when the formula turned out unsatisfiable.
 bool SimpSolver::simplificationLoop() {
-    if (use_xor && !certifiedUNSAT && !xorReasoning()) return false;
+    if (use_xor && !xorReasoning()) return false;
     if (use_equiv && !substituteEquivalences()) return false;
     if (use_probe && !probeFailedLiterals()) return false;
     while (n_touched > 0 || bwdsub_assigns < trail.size() || elim_heap.size() > 0) {

@@ -9,7 +9,8 @@ using namespace Trevium;
 // XOR constraints encoded as clauses are found and reasoned on by Gauss-Jordan elimination:
 // parity formulas are hard for resolution but linear algebra over GF(2) decides them at once.
 // The derived units and equivalences go back as clauses; an inconsistent system refutes the
-// formula. The derived clauses are no resolution steps, so this is skipped when a proof is kept.
+// formula. With a proof, every sum of two XORs is written out as clauses derived by resolution,
+// which is only affordable for short sums: the elimination then forms no longer ones.
 
 namespace {
 
@@ -52,6 +53,96 @@ struct Gauss {
         return rank;
     }
 };
+
+// Elimination for a proof: rows are summed only while the sum has at most 'limit' variables, and
+// each sum is written as its clauses, each derived from the two rows' clauses by resolution on
+// the variables they share. A clause C of the sum, extended by any assignment of all but the last
+// shared variable, is RUP (the two rows then force that variable both ways); a clause extended
+// over the first k shared variables is RUP from the two extensions over k + 1. The extensions are
+// deleted once C stands. 'emit' writes one proof line (true: an addition); the lines are counted
+// against 'budget'. The rows are left reduced as far as that went.
+struct ProofRow {
+    std::vector<Var> vars;  // sorted
+    bool             rhs;
+    bool             derived;  // a sum, not one of the XORs found
+};
+
+bool contains(const std::vector<Var>& vs, Var v) { return std::binary_search(vs.begin(), vs.end(), v); }
+
+template<class Emit>
+void writeSum(const ProofRow& a, const ProofRow& b, const ProofRow& sum, Emit emit, vec<Lit>& lits) {
+    std::vector<Var> shared;
+    std::set_intersection(a.vars.begin(), a.vars.end(), b.vars.begin(), b.vars.end(), std::back_inserter(shared));
+    int n = (int)sum.vars.size(), t = (int)shared.size();
+    for (uint32_t bits = 0; bits < (1u << n); bits++) {
+        // The clause that forbids the assignment 'bits', when its parity is the wrong one.
+        if ((__builtin_popcount(bits) & 1) == (int)sum.rhs) continue;
+        for (int k = t - 1; k >= 0; k--)
+            for (uint32_t ext = 0; ext < (1u << k); ext++) {
+                lits.clear();
+                for (int i = 0; i < n; i++) lits.push(mkLit(sum.vars[i], bits >> i & 1));
+                for (int i = 0; i < k; i++) lits.push(mkLit(shared[i], ext >> i & 1));
+                emit(lits, true);
+            }
+        for (int k = t - 1; k >= 1; k--)
+            for (uint32_t ext = 0; ext < (1u << k); ext++) {
+                lits.clear();
+                for (int i = 0; i < n; i++) lits.push(mkLit(sum.vars[i], bits >> i & 1));
+                for (int i = 0; i < k; i++) lits.push(mkLit(shared[i], ext >> i & 1));
+                emit(lits, false);
+            }
+    }
+}
+
+// The columns are taken greedily: next the one in the fewest rows not yet used as pivots, whose
+// sums stay the shortest; its pivot is its shortest row.
+template<class Emit>
+void certifiedElimination(std::vector<ProofRow>& rows, int limit, int64_t& budget, Emit emit) {
+    std::vector<char> pivot(rows.size(), 0);
+    std::vector<Var>  done;  // sorted
+    vec<Lit>          lits;
+    for (;;) {
+        std::vector<std::pair<Var, int>> count;  // (column, rows) over the rows not yet pivots
+        for (int r = 0; r < (int)rows.size(); r++)
+            if (!pivot[r])
+                for (Var v : rows[r].vars) count.push_back({v, 1});
+        if (count.empty() || budget <= 0) return;
+        std::sort(count.begin(), count.end());
+        Var c = var_Undef;
+        int best = INT32_MAX;
+        for (size_t i = 0; i < count.size();) {
+            size_t j = i;
+            while (j < count.size() && count[j].first == count[i].first) j++;
+            if ((int)(j - i) < best && !contains(done, count[i].first)) {
+                best = (int)(j - i);
+                c = count[i].first;
+            }
+            i = j;
+        }
+        if (c == var_Undef) return;
+        done.insert(std::lower_bound(done.begin(), done.end(), c), c);
+        int p = -1;
+        for (int r = 0; r < (int)rows.size(); r++)
+            if (!pivot[r] && contains(rows[r].vars, c) && (p < 0 || rows[r].vars.size() < rows[p].vars.size())) p = r;
+        if (p < 0) continue;
+        pivot[p] = 1;
+        for (int r = 0; r < (int)rows.size() && budget > 0; r++) {
+            if (r == p || !contains(rows[r].vars, c)) continue;
+            ProofRow sum;
+            std::set_symmetric_difference(rows[r].vars.begin(), rows[r].vars.end(), rows[p].vars.begin(), rows[p].vars.end(),
+                                          std::back_inserter(sum.vars));
+            sum.rhs = rows[r].rhs != rows[p].rhs;
+            sum.derived = true;
+            if ((int)sum.vars.size() > limit) continue;
+            int t = (int)(rows[r].vars.size() + rows[p].vars.size() - sum.vars.size()) / 2;
+            budget -= (int64_t)(1 << (sum.vars.size() > 0 ? sum.vars.size() - 1 : 0)) * ((2 << t) - 1);
+            writeSum(rows[r], rows[p], sum, emit, lits);
+            rows[r] = std::move(sum);
+            // 0 = 1: the empty clause is written; nothing more is needed.
+            if (rows[r].vars.empty() && rows[r].rhs) return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -129,6 +220,45 @@ bool SimpSolver::xorReasoning() {
 
     vec<Lit>         ps;
     std::vector<int> col(nVars(), -1);
+
+    // A unit or an equivalence found among the rows.
+    auto implied = [&](const std::vector<Var>& vars, bool rhs) {
+        ps.clear();
+        if (vars.size() == 1) {
+            ps.push(mkLit(vars[0], !rhs));
+            xor_units++;
+            return storeClause(ps, true);
+        }
+        // a XOR b = rhs: a == b, or a == not b.
+        Lit la = mkLit(vars[0]), lb = mkLit(vars[1], rhs);
+        xor_equivs++;
+        ps.push(~la);
+        ps.push(lb);
+        if (!storeClause(ps, true)) return false;
+        ps.clear();
+        ps.push(la);
+        ps.push(~lb);
+        return storeClause(ps, true);
+    };
+
+    // With a proof: sums of at most five variables, each written out (up to 16 clauses of the sum,
+    // each with its derivation), within a number of proof lines in proportion to the formula.
+    int64_t proof_budget = 4 * (int64_t)clauses.size() + 100000;
+    auto    certified = [&](const std::vector<int>& m) {
+        std::vector<ProofRow> rows;
+        for (int i : m) rows.push_back({xors[i].vars, xors[i].rhs, false});
+        certifiedElimination(rows, 5, proof_budget, [&](const vec<Lit>& c, bool add) {
+            if (add)
+                proofAdd(c);
+            else
+                proofDelete(c);
+        });
+        for (const ProofRow& r : rows) {
+            if (r.vars.empty() && r.rhs) return false;
+            if (r.derived && (r.vars.size() == 1 || r.vars.size() == 2) && !implied(r.vars, r.rhs)) return false;
+        }
+        return ok;
+    };
     std::vector<Var> var_of;
     for (const std::vector<int>& m : members) {
         if (m.empty()) continue;
@@ -141,7 +271,13 @@ bool SimpSolver::xorReasoning() {
                 }
         // Dense elimination costs rows x columns x words: large systems are left to the search.
         double cost = (double)m.size() * (double)var_of.size() * ((var_of.size() + 63) / 64);
-        if (cost <= 4e8) {
+        // The certified elimination picks each column by a pass over the rows: smaller systems only.
+        if (certifiedUNSAT) {
+            if (m.size() <= 2000 && !certified(m)) {
+                for (Var v : var_of) col[v] = -1;
+                return ok = false;
+            }
+        } else if (cost <= 4e8) {
             Gauss            g((int)var_of.size());
             std::vector<int> cs;
             for (int i : m) {
@@ -160,25 +296,10 @@ bool SimpSolver::xorReasoning() {
                 for (int w = 0; w < g.words && n <= 2; w++)
                     for (uint64_t bits = g.rows[r][w]; bits && n <= 2; bits &= bits - 1, n++)
                         (a < 0 ? a : b) = w * 64 + __builtin_ctzll(bits);
-                if (n == 1) {
-                    ps.clear();
-                    ps.push(mkLit(var_of[a], !g.rhs[r]));
-                    xor_units++;
-                    storeClause(ps, true);
-                } else if (n == 2) {
-                    // a XOR b = rhs: a == b, or a == not b.
-                    Lit la = mkLit(var_of[a]), lb = mkLit(var_of[b], g.rhs[r]);
-                    xor_equivs++;
-                    ps.clear();
-                    ps.push(~la);
-                    ps.push(lb);
-                    if (storeClause(ps, true)) {
-                        ps.clear();
-                        ps.push(la);
-                        ps.push(~lb);
-                        storeClause(ps, true);
-                    }
-                }
+                if (n == 1)
+                    implied({var_of[a]}, g.rhs[r]);
+                else if (n == 2)
+                    implied({var_of[a], var_of[b]}, g.rhs[r]);
             }
         }
         for (Var v : var_of) col[v] = -1;

@@ -482,7 +482,8 @@ def expected_help(program, verbose):
         ]),
         ("INPROC", [
             [("xor", "bool", False,
-              "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (not with a proof)."),
+              "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination "
+              "(with a proof: sums of up to 5 variables)."),
              ("equiv", "bool", False, "Substitute equivalent literals (cycles of binary clauses)."),
              ("probe", "bool", False, "Probe the roots of the binary implication graph for failed literals."),
              ("probe-hbr", "bool", False, "Learn the hyper-binary resolvents found while probing."),

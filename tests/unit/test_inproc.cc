@@ -96,11 +96,11 @@ struct Technique {
 };
 
 const Technique techniques[] = {
-    {"xor", [](SimpSolver& S) { S.use_xor = true; }, false},
+    {"xor", [](SimpSolver& S) { S.use_xor = true; }, true},
     {"xor-6", [](SimpSolver& S) {
          S.use_xor = true;
          S.xor_max_size = 6;
-     }, false},
+     }, true},
     {"equiv", [](SimpSolver& S) { S.use_equiv = true; }, true},
     {"probe", [](SimpSolver& S) { S.use_probe = true; }, true},
     {"probe-hbr", [](SimpSolver& S) { S.use_probe = S.probe_hbr = true; }, true},
@@ -126,7 +126,7 @@ const Technique techniques[] = {
          S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_lucky = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
-     }, false},
+     }, true},
     {"all-proof", [](SimpSolver& S) {
          S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
          S.inprocess_interval = 3;
@@ -370,6 +370,39 @@ TEST(InprocTechniques, XorReasoningRefutesParityWithoutSearch) {
         EXPECT_FALSE(S.eliminate(true)) << n;
         EXPECT_EQ(S.conflicts, 0u) << n;
         EXPECT_GE(S.xors_found, 2 * (n - 2)) << n;
+    }
+}
+
+// With a proof, the sums are written out; whatever is refuted without search is certified.
+TEST_F(InprocProof, XorReasoningWithAProof) {
+    struct PCase {
+        const char*  name;
+        cnf::Formula f;
+    };
+    const PCase cases[] = {
+        {"chains-10", parityChains(10, 0, 1)}, {"chains-40", parityChains(40, 1, 0)}, {"chains-sat", parityChains(30, 1, 1)},
+        {"tseitin-odd", tseitinK4(0b0111)},     {"tseitin-even", tseitinK4(0b0011)},
+    };
+    const Technique xorOnly = {"xor-alone", [](SimpSolver& S) {
+                                   S.use_xor = true;
+                                   S.use_elim = false;
+                               }, true};
+    for (const PCase& c : cases) {
+        lbool r = verified(c.f, xorOnly, c.name);
+        EXPECT_EQ(r == l_True, c.f.nvars <= 24 ? cnf::bruteForceSat(c.f) : std::string(c.name) == "chains-sat") << c.name;
+        Inproc S;
+        S.verbosity = 0;
+        xorOnly.setup(S);
+        S.certifiedUNSAT = true;
+        std::string trace = tmp.file("x.drup");
+        S.openProof(trace.c_str());
+        S.load(c.f);
+        bool refuted = !S.eliminate(true);
+        S.closeProof();
+        if (r == l_False) {
+            EXPECT_TRUE(refuted) << c.name;
+            EXPECT_EQ(S.conflicts, 0u) << c.name;
+        }
     }
 }
 
