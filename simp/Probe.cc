@@ -24,7 +24,8 @@ bool SimpSolver::probeFailedLiterals() {
             uncheckedEnqueue(l);
             bool failed = propagate() != CRef_Undef;
             implied.clear();
-            if (!failed && probe_hbr)
+            // Not with selectors: their clauses' bookkeeping is the incremental caller's.
+            if (!failed && probe_hbr && !incremental)
                 // A bounded number per probe: the binary clauses add to every later propagation.
                 for (int i = trail_lim[0] + 1; i < trail.size() && implied.size() < 64; i++) {
                     CRef r = reason(var(trail[i]));
