@@ -128,8 +128,23 @@ def pigeonhole(rng, holes, pigeons):
     return cnf, "UNSAT" if pigeons > holes else "SAT"
 
 
+def connected(n, edges):
+    reached, todo = {0}, [0]
+    adjacent = [[] for _ in range(n)]
+    for a, b in edges:
+        adjacent[a].append(b)
+        adjacent[b].append(a)
+    while todo:
+        for w in adjacent[todo.pop()]:
+            if w not in reached:
+                reached.add(w)
+                todo.append(w)
+    return len(reached) == n
+
+
 def regular_graph(rng, n, d):
-    """Random d-regular multigraph-free graph by the configuration model with restarts."""
+    """Random connected d-regular simple graph by the configuration model with restarts. Connected,
+    since the charges of each component decide on their own: even in total is not enough."""
     while True:
         stubs = [v for v in range(n) for _ in range(d)]
         rng.shuffle(stubs)
@@ -142,7 +157,7 @@ def regular_graph(rng, n, d):
                 ok = False
                 break
             edges.add(e)
-        if ok:
+        if ok and connected(n, edges):
             return sorted(edges)
 
 
