@@ -16,7 +16,10 @@ bool SimpSolver::luckyPhases() {
     lucky_tried = true;
     if (propagate() != CRef_Undef) return ok = false;
 
-    for (int attempt = 0; attempt < 4; attempt++) {
+    vec<char> phases;  // the tries' backtracking saves their signs as phases
+    polarity.copyTo(phases);
+    bool found = false;
+    for (int attempt = 0; attempt < 4 && !found; attempt++) {
         bool negative = attempt % 2 == 0, backward = attempt >= 2;
         bool conflict = false;
         for (int i = 0; i < nVars() && !conflict && !interrupted(); i++) {
@@ -26,18 +29,16 @@ bool SimpSolver::luckyPhases() {
             uncheckedEnqueue(mkLit(v, negative));
             conflict = propagate() != CRef_Undef;
         }
-        bool found = !conflict && !interrupted();
+        found = !conflict && !interrupted();
         if (found) {
             lucky_phases.growTo(nVars(), 0);
             for (Var v = 0; v < nVars(); v++) lucky_phases[v] = value(v) == l_False;
         }
         cancelUntil(0);
-        if (found) {
-            lucky_models++;
-            return true;
-        }
     }
-    return false;
+    phases.moveTo(polarity);
+    if (found) lucky_models++;
+    return found;
 }
 
 void SimpSolver::applyLuckyPhases() {

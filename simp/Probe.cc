@@ -14,6 +14,9 @@ bool SimpSolver::probeFailedLiterals() {
 
     uint64_t limit = propagations + (uint64_t)probe_budget;
     vec<Lit> implied, bin;
+    // Backtracking from a probe saves its assignment as phases: the search's are put back after.
+    vec<char> phases;
+    polarity.copyTo(phases);
     for (Var v = 0; v < nVars() && propagations < limit && !interrupted(); v++) {
         for (int s = 0; s < 2; s++) {
             Lit l = mkLit(v, s);
@@ -57,5 +60,6 @@ bool SimpSolver::probeFailedLiterals() {
             if (propagate() != CRef_Undef) return ok = false;
         }
     }
+    phases.moveTo(polarity);
     return true;
 }

@@ -25,6 +25,7 @@ struct Inproc : SimpSolver {
     using SimpSolver::eliminated;
     using SimpSolver::frozen;
     using SimpSolver::subsumeLearnts;
+    using Solver::polarity;
     using Solver::incremental;
 
     void addLearnt(const std::vector<int>& c) {
@@ -469,6 +470,31 @@ TEST(InprocTechniques, ProbingFindsTheFailedRoot) {
     ASSERT_TRUE(S.eliminate(true));
     EXPECT_EQ(S.failed_literals, 1);
     EXPECT_EQ(S.value(lit(5)), l_True);
+}
+
+// Probes and the lucky tries backtrack, which saves their assignments as phases; the saved phases
+// the search had are put back.
+TEST(InprocTechniques, ProbesLeaveTheSavedPhasesAlone) {
+    cnf::Rng rng(31);
+    for (int i = 0; i < 20; i++) {
+        cnf::Formula f = cnf::random3Sat(rng, 40, 3.0);
+        for (int k = 0; k < 30; k++) f.add({rng.lit(40), rng.lit(40)});
+        Inproc S;
+        S.verbosity = 0;
+        S.use_probe = S.probe_hbr = S.use_lucky = true;
+        S.use_elim = false;
+        S.load(f);
+        std::vector<char> before;
+        for (int v = 0; v < S.nVars(); v++) {
+            S.polarity[v] = (char)(v % 3 == 0);
+            before.push_back(S.polarity[v]);
+        }
+        if (!S.eliminate(true)) continue;
+        for (int v = 0; v < S.nVars(); v++)
+            if (S.value(v) == l_Undef) {
+                ASSERT_EQ(S.polarity[v], before[v]) << i << " variable " << v + 1;
+            }
+    }
 }
 
 TEST(InprocTechniques, GateDefinitionsKeepEliminationWithinTheBound) {
