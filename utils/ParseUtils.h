@@ -74,10 +74,18 @@ class StreamBuffer {
         size = in != NULL ? gzReadBlock(in, buf, buffer_size) : source.read(source.context, buf, buffer_size);
     }
 
+    // A constructor that throws runs no destructor: a first block that cannot be read (damaged
+    // compressed input) must release the buffer itself.
     void allocate() {
         buf = (unsigned char*)malloc(buffer_size);
         if (buf == NULL) throw Error(Error::Input, "ERROR! Out of memory for the input buffer.");
-        refill();
+        try {
+            refill();
+        } catch (...) {
+            free(buf);
+            buf = NULL;
+            throw;
+        }
     }
 
 public:

@@ -11,6 +11,8 @@
 
 #include "tests/support/cnf.h"
 #include "tests/support/process.h"
+#include "core/Dimacs.h"
+#include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
 
 using namespace Trevium;
@@ -77,6 +79,22 @@ Decoded decode(const std::string& data)
         }
     }
     return d;
+}
+
+// The same through the DIMACS reader, into a solver.
+void parse(const std::string& data)
+{
+    proc::TempDir tmp;
+    std::string   path = tmp.file("input.cnf");
+    cnf::writeFile(path, data);
+    gzFile in = gzopen(path.c_str(), "rb");
+    struct Close {
+        gzFile in;
+        ~Close() { gzclose(in); }
+    } close{in};
+    InputStream stream(in);
+    SimpSolver  S;
+    parse_DIMACS(stream.source(), S);
 }
 
 std::string formulaText(int clauses)
@@ -147,13 +165,16 @@ TEST(Decompress, DamagedDataIsReportedWithItsReason)
         {"corrupt bzip2", bz_corrupt, "ERROR! Could not read input: bzip2 data is corrupt"},
         {"bzip2 then garbage", bz_data + "1 0\n", "ERROR! Could not read input: not in the bzip2 format"},
     };
-    for (const Case& c : cases) {
-        try {
-            decode(c.data);
-            ADD_FAILURE() << c.name << ": decoded without an error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), Error::Input) << c.name;
-            EXPECT_STREQ(e.what(), c.message) << c.name;
+    // The reader meets each error in its first block: under the leak checker, its buffer must be
+    // released on the way out.
+    for (const Case& c : cases)
+        for (void (*read)(const std::string&) : {+[](const std::string& data) { decode(data); }, &parse}) {
+            try {
+                read(c.data);
+                ADD_FAILURE() << c.name << ": read without an error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Input) << c.name;
+                EXPECT_STREQ(e.what(), c.message) << c.name;
+            }
         }
-    }
 }
