@@ -32,8 +32,6 @@ struct Solver::Impl {
     Impl() {
         // Silent unless a caller asks for the report lines.
         s.verbosity = -1;
-        // Variables stay in the formula: a later call may use any of them again.
-        s.eliminate(true);
         s.terminate_data = this;
         s.learn_data = this;
     }
@@ -65,7 +63,9 @@ struct Solver::Impl {
         conflict.clear();
         if (conflict_limit >= 0) s.setConfBudget(conflict_limit);
         if (propagation_limit >= 0) s.setPropBudget(propagation_limit);
-        lbool r = s.solveLimited(lits);
+        // The first call simplifies the formula, later ones only search: a variable eliminated then
+        // comes back with its clauses when a later clause or assumption mentions it.
+        lbool r = s.solveLimited(lits, true, true);
         s.budgetOff();
         conflict_limit = propagation_limit = -1;
         s.clearInterrupt();

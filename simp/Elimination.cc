@@ -48,14 +48,15 @@ bool SimpSolver::merge(const Clause& _ps, const Clause& _qs, Var v, int& size) {
 
 //=================================================================================================
 // The record of eliminated clauses: entries of literal codes followed by their count, read
-// backwards. The eliminated variable's literal comes first in each entry.
+// backwards. The eliminated variable's literal comes first in each entry. The count's top bit
+// marks an entry that only restoring the variable needs (restore_only).
 
 static void mkElimClause(vec<uint32_t>& elimclauses, Lit x) {
     elimclauses.push(toInt(x));
     elimclauses.push(1);
 }
 
-static void mkElimClause(vec<uint32_t>& elimclauses, Var v, Clause& c) {
+static void mkElimClause(vec<uint32_t>& elimclauses, Var v, Clause& c, uint32_t flags = 0) {
     int first = elimclauses.size();
     int v_pos = -1;
     for (int i = 0; i < c.size(); i++) {
@@ -66,7 +67,7 @@ static void mkElimClause(vec<uint32_t>& elimclauses, Var v, Clause& c) {
     uint32_t tmp = elimclauses[v_pos];
     elimclauses[v_pos] = elimclauses[first];
     elimclauses[first] = tmp;
-    elimclauses.push(c.size());
+    elimclauses.push(c.size() | flags);
 }
 
 //=================================================================================================
@@ -101,6 +102,13 @@ bool SimpSolver::eliminateVar(Var v) {
     setDecisionVar(v, false);
     eliminated_vars++;
 
+    // The clauses that model extension does not need go first, for restoring only.
+    if (restorable) {
+        for (int i = 0; i < pos.size(); i++)
+            if (gate || pos.size() > neg.size()) mkElimClause(elimclauses, v, ca[pos[i]], restore_only);
+        for (int i = 0; i < neg.size(); i++)
+            if (gate ? !neg_gate[i] : pos.size() <= neg.size()) mkElimClause(elimclauses, v, ca[neg[i]], restore_only);
+    }
     if (gate) {
         // The model takes the gate's value: v is true unless a gate clause with ~v forces it false.
         for (int i = 0; i < neg.size(); i++)
@@ -162,6 +170,10 @@ bool SimpSolver::substitute(Var v, Lit x) {
 void SimpSolver::extendModel() {
     int i = elimclauses.size() - 1;
     while (i > 0) {
+        if (elimclauses[i] & restore_only) {
+            i -= (int)(elimclauses[i] & ~restore_only) + 1;
+            continue;
+        }
         int  j = elimclauses[i--];
         bool satisfied_entry = false;
         for (; j > 1; j--, i--)

@@ -480,6 +480,8 @@ int main(int argc, char** argv)
         DefaultSignals default_signals;
         double         initial_time = cpuTime();
 
+        // One solving call and no clause after it: eliminations keep only what models need.
+        S.restorable = false;
         if (!pre) S.eliminate(true);
 
         S.verbosity = quiet ? -1 : (int)verb;  // below 0: not even the lines verbosity 0 keeps

@@ -29,7 +29,8 @@ static DoubleOption opt_simp_garbage_frac TREVIUM_SIMP_OPT(
 // Construction.
 
 SimpSolver::SimpSolver()
-    : grow(opt_grow),
+    : restorable(true),
+      grow(opt_grow),
       clause_lim(opt_clause_lim),
       subsumption_lim(opt_subsumption_lim),
       simp_garbage_frac(opt_simp_garbage_frac),
@@ -39,6 +40,7 @@ SimpSolver::SimpSolver()
       merges(0),
       asymm_lits(0),
       eliminated_vars(0),
+      restored_vars(0),
       xors_found(0),
       xor_units(0),
       xor_equivs(0),
@@ -93,7 +95,7 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
 // Clause bookkeeping.
 
 bool SimpSolver::addClause_(vec<Lit>& ps) {
-    for (int i = 0; i < ps.size(); i++) assert(!isEliminated(var(ps[i])));
+    if (elimclauses.size() > 0 && !restoreEliminated((const Lit*)ps, ps.size())) return false;
     if (use_rcheck && implied(ps)) return true;
     return storeClause(ps, false);
 }
@@ -291,6 +293,12 @@ lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
     vec<Var> extra_frozen;
     lbool    result = l_True;
     do_simp &= use_simplification;
+    // Assumptions on eliminated variables bring them back; a refutation is this call's answer.
+    if (ok && elimclauses.size() > 0) restoreEliminated((const Lit*)assumptions, assumptions.size());
+    if (!ok && do_simp) {
+        do_simp = false;
+        result = l_False;
+    }
 
     if (do_simp) {
         // Assumptions must stay in the formula.

@@ -34,7 +34,7 @@ public:
     bool strengthenClause(CRef cr, Lit l);
     bool implied(const vec<Lit>& c);
 
-    // Variable mode. A frozen variable is never eliminated.
+    // Variable mode. A frozen variable is never eliminated; freezing an eliminated one restores it.
     void setFrozen(Var v, bool b);
     bool isEliminated(Var v) const { return eliminated[v]; }
     void updateElimHeap(Var v);
@@ -59,6 +59,16 @@ public:
     bool  eliminate(bool turn_off_elim = false);
     void  extendModel();
 
+    // Brings back every eliminated or substituted variable among ps[0..n) with the clauses it was
+    // removed with (simp/Restore.cc); clauses and assumptions that mention one call it first.
+    // False when the formula is refuted.
+    bool restoreEliminated(const Lit* ps, int n);
+    // Whether an elimination keeps all the clauses it removes, which restoring needs; a caller
+    // that adds nothing after its one solving call may save that memory.
+    bool restorable;
+    // Marks a record entry kept for restoring only, which model extension skips.
+    static const uint32_t restore_only = 0x80000000u;
+
     // Memory management.
     void garbageCollect() override;
 
@@ -75,6 +85,7 @@ public:
     int merges;
     int asymm_lits;
     int eliminated_vars;
+    int restored_vars;
 
     // Techniques beyond the preprocessor proper, each off by default (their options are in
     // simp/Inprocess.cc): XOR reasoning, equivalent-literal substitution, failed-literal probing,
@@ -140,6 +151,10 @@ protected:
     int                                    bwdsub_assigns;
     int                                    n_touched;
     CRef                                   bwdsub_tmpunit;
+    vec<char>                              restore_mark;  // per variable, cleared after each restore
+    vec<int>                               restore_starts;
+    vec<uint32_t>                          restore_clauses;
+    vec<Lit>                               restore_tmp;
 
     // While the input is loaded, registering its clauses is put off until the bookkeeping is first
     // needed, and then replayed in the order of events: a formula refuted while it is read never
@@ -214,6 +229,10 @@ inline void SimpSolver::updateElimHeap(Var v) {
 }
 
 inline void SimpSolver::setFrozen(Var v, bool b) {
+    if (b && isEliminated(v)) {
+        Lit p = mkLit(v);
+        restoreEliminated(&p, 1);
+    }
     frozen[v] = (char)b;
     if (use_simplification && !b) updateElimHeap(v);
 }

@@ -90,6 +90,33 @@ TEST(CppApi, FrozenAndUnfrozenVariablesStayUsable) {
     EXPECT_EQ(s.modelValue(1), Value::False);
 }
 
+// The first call eliminates variables that later calls mention in assumptions and clauses: they
+// come back with their clauses, and every answer stays right.
+TEST(CppApi, EliminatedVariablesComeBackWhenMentioned) {
+    trevium::Solver s;
+    s.addClause(1, 2);
+    s.addClause(-1, 3);
+    s.addClause(-2, 3);
+    ASSERT_EQ(s.solveLimited({1, -1}), Result::Unsat);
+    ASSERT_EQ(s.solveLimited({1, -3}), Result::Unsat);
+    std::vector<int> conflict = s.conflict();
+    std::sort(conflict.begin(), conflict.end());
+    EXPECT_EQ(conflict, (std::vector<int>{-1, 3}));
+    ASSERT_EQ(s.solveLimited({-3}), Result::Unsat);
+    EXPECT_EQ(s.conflict(), (std::vector<int>{3}));
+    ASSERT_EQ(s.solveLimited({2, -1}), Result::Sat);
+    EXPECT_EQ(s.modelValue(3), Value::True);
+    s.addClause(-2);
+    ASSERT_EQ(s.solveLimited(), Result::Sat);
+    EXPECT_EQ(s.modelValue(1), Value::True);
+    EXPECT_EQ(s.modelValue(2), Value::False);
+    EXPECT_EQ(s.modelValue(3), Value::True);
+    s.addClause(-3);
+    EXPECT_EQ(s.solveLimited(), Result::Unsat);
+    EXPECT_FALSE(s.okay());
+    EXPECT_TRUE(s.conflict().empty());
+}
+
 TEST(CppApi, InterruptFromAnotherThreadStopsTheCall) {
     trevium::Solver s;
     addPigeonHole(s, 11);

@@ -674,8 +674,10 @@ TEST(SimpElimination, MergeKeepsTheShorterClausesLiteralsFirst) {
     EXPECT_EQ(out[2], lit(3));
 }
 
+// The record as the program keeps it, without the clauses only restoring needs.
 TEST(SimpElimination, RecordAndModelExtension) {
     Probe S;
+    S.restorable = false;
     S.vars(6);
     S.add({4, 6});
     S.add({-4, 2, 3});
@@ -714,6 +716,7 @@ TEST(SimpElimination, RecordedPolarity) {
     };
     for (const Case& k : cases) {
         Probe S;
+        S.restorable = false;
         S.vars(4);
         for (const auto& c : k.clauses) S.add(c);
         ASSERT_TRUE(S.eliminateVar(0));
@@ -1347,13 +1350,6 @@ TEST(SimpChecks, ReportTheQuotedExpression) {
         void (*body)();
     };
     const Case cases[] = {
-        {"simp/SimpSolver.cc", "!isEliminated(var(ps[i]))",
-         [] {
-             Probe S;
-             S.add({1, 2});
-             S.eliminateVar(0);
-             S.add({1, 3});
-         }},
         {"simp/SimpSolver.cc", "use_simplification",
          [] {
              Probe S;
@@ -1374,15 +1370,6 @@ TEST(SimpChecks, ReportTheQuotedExpression) {
              Probe S;
              S.add({1});
              S.eliminateVar(0);
-         }},
-        {"simp/SimpSolver.cc", "!isEliminated(v)",
-         [] {
-             Probe S;
-             S.add({1, 2});
-             S.eliminateVar(0);
-             vec<Lit> a;
-             a.push(lit(1));
-             S.solveLimited(a, true, false);
          }},
     };
     for (const Case& k : cases) EXPECT_DEATH(k.body(), assertionReport(k.file, k.expr)) << k.expr;
