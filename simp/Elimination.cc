@@ -79,6 +79,9 @@ bool SimpSolver::eliminateVar(Var v) {
     assert(value(v) == l_Undef);
     completeRegistration();
 
+    // Cleaning the list and splitting it read every clause of v: start loading them all.
+    const vec<CRef>& raw = occurs[v];
+    for (int i = 0; i < raw.size(); i++) __builtin_prefetch(&ca[raw[i]]);
     const vec<CRef>& cls = occurs.lookup(v);
     vec<CRef>        pos, neg;
     for (int i = 0; i < cls.size(); i++) (find(ca[cls[i]], mkLit(v)) ? pos : neg).push(cls[i]);

@@ -55,7 +55,7 @@ SimpSolver::SimpSolver()
       inprocess_rounds(0),
       use_simplification(true),
       occurs(ClauseDeleted(ca)),
-      elim_heap(ElimLt(n_occ)),
+      elim_heap(ElimCost(n_occ)),
       bwdsub_assigns(0),
       n_touched(0),
       registered_clauses(0),
@@ -138,16 +138,43 @@ void SimpSolver::registerClause(CRef cr) {
 void SimpSolver::completeRegistration() {
     if (registered_clauses == clauses.size() && var_born.size() == 0) return;
     if (use_simplification) {
+        reserveOccurrences(registered_clauses);
         Var v = nVars() - var_born.size();
         int k = 0;
         for (int i = registered_clauses; i < clauses.size(); i++) {
             for (; k < var_born.size() && var_born[k] <= i; k++) elim_heap.insert(v + k);
+            // The input's clauses name variables all over: fetch a later clause's bookkeeping early.
+            if (i + registration_ahead < clauses.size()) prefetchRegistration(clauses[i + registration_ahead]);
             registerClause(clauses[i]);
         }
         for (; k < var_born.size(); k++) elim_heap.insert(v + k);
     }
     var_born.clear(true);
     registered_clauses = clauses.size();
+}
+
+void SimpSolver::prefetchRegistration(CRef cr) {
+    const Clause& c = ca[cr];
+    for (int i = 0; i < c.size(); i++) {
+        Var x = var(c[i]);
+        const vec<CRef>& cs = occurs[x];
+        __builtin_prefetch((const CRef*)cs + cs.size(), 1);
+        __builtin_prefetch(&n_occ[toInt(c[i])], 1);
+        __builtin_prefetch(&touched[x], 1);
+        elim_heap.prefetch(x);
+    }
+}
+
+// A large batch (the input) sizes each occurrence list once, as the watch lists are.
+void SimpSolver::reserveOccurrences(int from) {
+    if (clauses.size() - from < 1024) return;
+    vec<int> count(nVars(), 0);
+    for (int i = from; i < clauses.size(); i++) {
+        const Clause& c = ca[clauses[i]];
+        for (int k = 0; k < c.size(); k++) count[var(c[k])]++;
+    }
+    for (Var x = 0; x < nVars(); x++)
+        if (count[x] > 0) occurs[x].capacity(occurs[x].size() + count[x]);
 }
 
 void SimpSolver::removeClause(CRef cr) {

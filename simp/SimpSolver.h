@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/Solver.h"
-#include "mtl/Heap.h"
+#include "mtl/KeyHeap.h"
 #include "mtl/Queue.h"
 #include "mtl/Vec.h"
 
@@ -124,13 +124,12 @@ public:
 
 protected:
     // Elimination order: the cheapest variable has the smallest product of its literal counts.
-    struct ElimLt {
+    struct ElimCost {
         const vec<int>& n_occ;
-        explicit ElimLt(const vec<int>& no) : n_occ(no) {}
-        uint64_t cost(Var x) const {
+        explicit ElimCost(const vec<int>& no) : n_occ(no) {}
+        uint64_t operator()(Var x) const {
             return (uint64_t)n_occ[toInt(mkLit(x))] * (uint64_t)n_occ[toInt(~mkLit(x))];
         }
-        bool operator()(Var x, Var y) const { return cost(x) < cost(y); }
     };
 
     struct ClauseDeleted {
@@ -144,7 +143,7 @@ protected:
     vec<char>                              touched;
     OccLists<Var, vec<CRef>, ClauseDeleted> occurs;
     vec<int>                               n_occ;
-    Heap<ElimLt>                           elim_heap;
+    KeyHeap<ElimCost>                      elim_heap;
     Queue<CRef>                            subsumption_queue;
     vec<char>                              frozen;
     vec<char>                              eliminated;
@@ -164,6 +163,9 @@ protected:
     vec<int> var_born;
     void     registerClause(CRef cr);
     void     completeRegistration();
+    void     reserveOccurrences(int from);
+    static const int registration_ahead = 8;  // clauses between a prefetch and its use
+    void     prefetchRegistration(CRef cr);
 
     // The convenience forms over one or a few literals.
     template<class... Lits>

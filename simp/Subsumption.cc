@@ -2,6 +2,8 @@
 
 using namespace Trevium;
 
+static const int prefetch_window = 16;
+
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
 void SimpSolver::gatherTouchedClauses() {
@@ -68,9 +70,12 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
         for (int i = 1; i < c.size(); i++)
             if (occurs[var(c[i])].size() < occurs[best].size()) best = var(c[i]);
 
+        // The list's clauses lie anywhere in the arena: keep loading a window of them ahead.
         const vec<CRef>& cs = occurs.lookup(best);
+        for (int j = 0; j < cs.size() && j < prefetch_window; j++) __builtin_prefetch(&ca[cs[j]]);
         for (int j = 0; j < cs.size(); j++) {
             if (c.mark()) break;
+            if (j + prefetch_window < cs.size()) __builtin_prefetch(&ca[cs[j + prefetch_window]]);
             CRef    dr = cs[j];
             Clause& d = ca[dr];
             if (d.mark() != 0 || dr == cr || (subsumption_lim != -1 && d.size() >= subsumption_lim)) continue;

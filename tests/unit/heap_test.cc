@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mtl/Heap.h"
+#include "mtl/KeyHeap.h"
 
 using namespace Trevium;
 
@@ -141,4 +143,69 @@ TEST_F(HeapTest, BuildReplacesTheContent)
     EXPECT_FALSE(heap.inHeap(3));
     EXPECT_EQ(heap.h_ptr()[0], 4);
     EXPECT_EQ(drain(), (std::vector<int>{4, 2, 0, 5}));
+}
+
+// The heap that keeps each key beside its entry is the comparing heap with fewer loads: under
+// random operations with many equal (non-negative) keys, where each key change is followed by an operation on
+// that element, both hold the same elements in the same positions throughout.
+TEST(KeyHeap, SameShapeAsTheComparingHeap)
+{
+    struct KeyOf {
+        const std::vector<int>* keys;
+        uint64_t operator()(int n) const { return (uint64_t)(*keys)[n]; }
+    };
+    uint64_t state = 12345;
+    auto     below = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)((state >> 33) % (uint64_t)n);
+    };
+    for (int round = 0; round < 20; round++) {
+        const int        n = 1 + below(200);
+        std::vector<int> keys(n, 0);
+        Heap<KeyLt>      plain{KeyLt{&keys}};
+        KeyHeap<KeyOf>   keyed{KeyOf{&keys}};
+        for (int step = 0; step < 5000; step++) {
+            int x = below(n);
+            switch (below(6)) {
+            case 0:
+                if (!plain.inHeap(x)) {
+                    plain.insert(x);
+                    keyed.insert(x);
+                }
+                break;
+            case 1:
+                keys[x] += below(3);
+                if (plain.inHeap(x)) {
+                    plain.increase(x);
+                    keyed.increase(x);
+                }
+                break;
+            case 2:
+                keys[x] = std::max(0, keys[x] - below(3));
+                if (plain.inHeap(x)) {
+                    plain.decrease(x);
+                    keyed.decrease(x);
+                }
+                break;
+            case 3:
+                keys[x] = std::max(0, keys[x] + below(5) - 2);
+                plain.update(x);
+                keyed.update(x);
+                break;
+            case 4:
+                if (!plain.empty()) {
+                    ASSERT_EQ(plain.removeMin(), keyed.removeMin());
+                }
+                break;
+            default:
+                if (below(50) == 0) {
+                    plain.clear();
+                    keyed.clear();
+                }
+            }
+            ASSERT_EQ(plain.size(), keyed.size());
+            for (int i = 0; i < plain.size(); i++) ASSERT_EQ(plain[i], keyed[i]) << "round " << round << " step " << step;
+            for (int v = 0; v < n; v++) ASSERT_EQ(plain.inHeap(v), keyed.inHeap(v));
+        }
+    }
 }
