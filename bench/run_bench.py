@@ -10,7 +10,8 @@ prints a summary per formula family.
 
 usage: run_bench.py [--timeout S] [--jobs N] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
                     [--trevium-args 'ARGS'] FORMULA-OR-DIR-OR-LIST...
-A solver named trevium-NAME is trevium with -config=NAME, so that configurations run side by side.
+A solver named trevium-NAME is trevium with -config=NAME, so that configurations run side by side;
+--variant NAME='ARGS' defines a solver NAME that is trevium with ARGS (one technique alone, say).
 A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
 formulas, one per line. A formula with a comment line "c expect SAT" or "c expect UNSAT" (as the
 generators of gen_structured.py write) has its answers checked against it. The summary gives, per
@@ -42,8 +43,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FORMULA_SUFFIXES = (".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2")
 
 
-def solver_command(name, trevium, extra=()):
+def solver_command(name, trevium, extra=(), variants=None):
     """Each solver prints the status line and the model in competition form."""
+    if variants and name in variants:
+        return [trevium, "-verb=0", "-model"] + variants[name].split() + list(extra)
     if name == "trevium":
         return [trevium, "-verb=0", "-model"] + list(extra)
     if name.startswith("trevium-"):  # trevium-NAME: the configuration NAME
@@ -238,7 +241,9 @@ def both_solved_ratio(rows, family, solver, peer):
     return len(both), (mine / theirs if theirs > 0 else float("nan"))
 
 
-def summary(rows, solvers):
+def summary(rows, solvers, ref=None):
+    """Per family: solved counts and CPU; the ratios are the first solver's over each other one's,
+    or, with a reference solver, each other solver's over the reference's."""
     fams = defaultdict(lambda: defaultdict(lambda: [0, 0.0, 0]))
     for r in rows:
         f = fams[r["family"]][r["solver"]]
@@ -251,7 +256,10 @@ def summary(rows, solvers):
         for s in solvers:
             solved, cpu, total = fams[fam][s]
             ratio = ""
-            if s != solvers[0]:
+            if ref is not None and s != ref:
+                n, q = both_solved_ratio(rows, fam, s, ref)
+                ratio = "%s/%s %.2fx over %d" % (s, ref, q, n)
+            elif ref is None and s != solvers[0]:
                 n, q = both_solved_ratio(rows, fam, solvers[0], s)
                 ratio = "%s/%s %.2fx over %d" % (solvers[0], s, q, n)
             print("%-28s %-10s %4d/%-4d %11.2fs  %s" % (fam, s, solved, total, cpu, ratio))
@@ -270,6 +278,10 @@ def main():
     ap.add_argument("--trevium-args", default="", help="extra options for trevium, split at blanks")
     ap.add_argument("--no-check", action="store_true", help="skip model checks (for huge formulas)")
     ap.add_argument("--jobs", type=int, default=1, help="formulas run at once (each run's CPU time is its own)")
+    ap.add_argument("--variant", action="append", default=[], metavar="NAME=ARGS",
+                    help="a solver NAME that is trevium with ARGS (split at blanks); repeatable")
+    ap.add_argument("--ref", help="give every other solver's CPU ratio over this solver's")
+    ap.add_argument("--summary", metavar="CSV", help="print the summary of an earlier run's results.csv")
     ap.add_argument("--plot", nargs=2, metavar=("CSV", "PNG"), help=argparse.SUPPRESS)
     ap.add_argument("formulas", nargs="*")
     args = ap.parse_args()
@@ -280,9 +292,22 @@ def main():
         solvers = list(dict.fromkeys(r["solver"] for r in rows))
         return 0 if cactus(rows, solvers, args.plot[1], args.timeout) else 1
 
+    if args.summary:
+        with open(args.summary) as f:
+            rows = list(csv.DictReader(f))
+        return 0 if summary(rows, list(dict.fromkeys(r["solver"] for r in rows)), args.ref) else 1
+
     solvers = [s for s in args.solvers.split(",") if s]
+    if args.ref is not None and args.ref not in solvers:
+        raise SystemExit("--ref %s is not one of the solvers" % args.ref)
+    variants = {}
+    for v in args.variant:
+        name, sep, vargs = v.partition("=")
+        if not sep or not name:
+            raise SystemExit("--variant wants NAME=ARGS, not %r" % v)
+        variants[name] = vargs
     for s in solvers:
-        exe = args.trevium if s.split("-")[0] == "trevium" else s
+        exe = args.trevium if s.split("-")[0] == "trevium" or s in variants else s
         if shutil.which(exe) is None and not os.access(exe, os.X_OK):
             raise SystemExit("solver not found: %s" % exe)
     if not os.access("/usr/bin/time", os.X_OK):
@@ -300,7 +325,7 @@ def main():
             formula, expect = (None, read_expect(path)) if args.no_check else read_formula(path)
             results = []
             for s in solvers:
-                cmd = solver_command(s, args.trevium, args.trevium_args.split())
+                cmd = solver_command(s, args.trevium, args.trevium_args.split(), variants)
                 code, text, cpu, mem, wall = run_one(cmd, path, args.timeout)
                 status = classify(code, text, formula)
                 if expect and status in ("SAT", "UNSAT") and status != expect:
@@ -322,7 +347,7 @@ def main():
                                                             r["cpu_s"], r["peak_mem_mb"]), flush=True)
                 f.flush()
                 rows += results
-    ok = summary(rows, solvers)
+    ok = summary(rows, solvers, args.ref)
     png = os.path.join(args.out, "cactus.png")
     if cactus(rows, solvers, png, args.timeout):
         print("wrote %s and %s" % (csv_path, png))

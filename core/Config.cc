@@ -34,7 +34,7 @@ static IntOption opt_tier1 TREVIUM_SEARCH_OPT(_cs, "tier1-lbd", "Learnt clauses 
 static IntOption opt_tier2 TREVIUM_SEARCH_OPT(_cs, "tier2-lbd", "Learnt clauses of at most this LBD are kept while used", 6,
                                             IntRange(0, INT32_MAX));
 static BoolOption opt_vivify TREVIUM_SEARCH_OPT(_cs, "vivify", "Vivify learnt clauses of the upper tiers", false);
-static IntOption opt_vivify_effort TREVIUM_SEARCH_OPT(_cs, "vivify-effort", "Vivification propagations per thousand of the search", 100,
+static IntOption opt_vivify_effort TREVIUM_SEARCH_OPT(_cs, "vivify-effort", "Vivification propagations per thousand of the search", 30,
                                                     IntRange(0, INT32_MAX));
 
 void Solver::initTechniques() {
@@ -54,7 +54,7 @@ void Solver::initTechniques() {
     vivification = opt_vivify;
     vivifyEffort = opt_vivify_effort;
 
-    modeSwitches = stableRestarts = rephases = walks = walkFlips = walkModels = vivified = vivifyStrengthened = 0;
+    modeSwitches = stableRestarts = rephases = walks = walkFlips = walkModels = vivified = vivifyStrengthened = vivifyProps = 0;
     stable = false;
     modeSwitchAt = 0;
     modeLength = 0;

@@ -26,9 +26,11 @@ uint64_t Solver::luby(uint64_t i) {
 }
 
 bool Solver::restartDue(int conflictC) {
-    // A mode switch, rephase or vivification waits for the next restart; it need not wait long.
+    // A mode switch or rephase waits for the next restart; it need not wait long. Vivification
+    // waits for a restart that is due anyway: forcing one costs more than its rounds gain where
+    // the search restarts rarely.
     if (modes && conflicts >= modeSwitchAt) return true;
-    if (decisionLevel() > 0 && (rephaseDue() || vivifyDue())) return true;
+    if (decisionLevel() > 0 && rephaseDue()) return true;
     if (stable) return (uint64_t)conflictC >= lubyLimit;
     // Recent conflicts much worse than the average: restart.
     return lbdQueue.isvalid() && ((double)lbdQueue.getavg() * K) > (double)(sumLBD / (float)conflictsRestarts);

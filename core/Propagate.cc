@@ -98,12 +98,12 @@ CRef Solver::propagate() {
     return confl;
 }
 
-void Solver::cancelUntil(int level) {
+void Solver::cancelUntil(int level, bool savePolarity) {
     if (decisionLevel() <= level) return;
     for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
         Var x = var(trail[c]);
         assigns[x] = l_Undef;
-        if (phase_saving > 1 || (phase_saving == 1 && c > trail_lim.last())) polarity[x] = sign(trail[c]);
+        if (savePolarity && (phase_saving > 1 || (phase_saving == 1 && c > trail_lim.last()))) polarity[x] = sign(trail[c]);
         insertVarOrder(x);
         lock[x] = false;
     }

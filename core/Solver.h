@@ -186,7 +186,7 @@ public:
     static const char* configNames();  // the known names, for messages
 
     // Statistics of the techniques.
-    uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened;
+    uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened, vivifyProps;
 
 protected:
     long curRestart;
@@ -324,7 +324,7 @@ protected:
     void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
-    void     cancelUntil(int level);
+    void     cancelUntil(int level, bool savePolarity = true);  // false: probes leave the saved phases alone
     int      decisionLevel() const { return trail_lim.size(); }
     uint32_t abstractLevel(Var x) const { return 1u << (level(x) & 31); }
     CRef     reason(Var x) const { return vardata[x].reason; }

@@ -35,7 +35,8 @@ bool Solver::vivifyClause(CRef cr, vec<Lit>& out) {
             break;
         }
     }
-    cancelUntil(0);
+    // The assignments were probes, not search: the saved phases stay the search's.
+    cancelUntil(0, false);
     return shorter;
 }
 
@@ -44,7 +45,7 @@ bool Solver::vivify() {
     // About once per reduction interval; every round must be followed by some search.
     vivifyAt = conflicts + (uint64_t)(nbclausesbeforereduce > 10 ? nbclausesbeforereduce : 10);
     uint64_t budget = (uint64_t)vivifyEffort * (propagations - vivifyPropsMark) / 1000;
-    uint64_t limit = propagations + budget;
+    uint64_t start = propagations, limit = propagations + budget;
 
     vec<Lit> out;
     bool     refuted = false;
@@ -74,6 +75,7 @@ bool Solver::vivify() {
         }
         removeClause(cr);
     }
+    vivifyProps += propagations - start;
     vivifyPropsMark = propagations;
 
     int i, j;

@@ -225,6 +225,38 @@ static void rateLine(Out& out, const char* label, uint64_t v, double cpu_time)
     out.text(" /sec)\n");
 }
 
+// The counts of the search techniques that are switched on; the default search has none.
+template<class Out>
+static void techniqueLines(const Solver& s, Out& out)
+{
+    if (s.modes) {
+        out.text("c mode switches         : ");
+        out.count(s.modeSwitches);
+        out.text(" (stable restarts: ");
+        out.count(s.stableRestarts);
+        out.text(")\n");
+    }
+    if (s.rephasing) countLine(out, "c rephases              : ", s.rephases);
+    if (s.walk) {
+        out.text("c walks                 : ");
+        out.count(s.walks);
+        out.text(" (flips: ");
+        out.count(s.walkFlips);
+        out.text(", models: ");
+        out.count(s.walkModels);
+        out.text(")\n");
+    }
+    if (s.vivification) {
+        out.text("c vivified clauses      : ");
+        out.count(s.vivified);
+        out.text(" (strengthened: ");
+        out.count(s.vivifyStrengthened);
+        out.text(", propagations: ");
+        out.count(s.vivifyProps);
+        out.text(")\n");
+    }
+}
+
 template<class Out>
 static void report(Solver& s, Out& out, double cpu_time)
 {
@@ -263,6 +295,7 @@ static void report(Solver& s, Out& out, double cpu_time)
     out.percent((double)((s.max_literals - s.tot_literals) * 100) / (double)s.max_literals);
     out.text(" % deleted)\n");
     countLine(out, "c nb reduced Clauses    : ", s.nbReducedClauses);
+    techniqueLines(s, out);
     out.text("c CPU time              : ");
     out.seconds(cpu_time);
     out.text(" s\n");

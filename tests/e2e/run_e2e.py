@@ -478,7 +478,7 @@ def expected_help(program, verbose):
              ("walk-effort", "int", 500, (0, imax), "Local search work per thousand propagations"),
              ("tier1-lbd", "int", 2, (0, imax), "Learnt clauses of at most this LBD are kept"),
              ("tier2-lbd", "int", 6, (0, imax), "Learnt clauses of at most this LBD are kept while used"),
-             ("vivify-effort", "int", 100, (0, imax), "Vivification propagations per thousand of the search")],
+             ("vivify-effort", "int", 30, (0, imax), "Vivification propagations per thousand of the search")],
         ]),
         ("INPROC", [
             [("xor", "bool", False,

@@ -61,6 +61,7 @@ struct TestSolver : Solver {
     using Solver::incremental;
     using Solver::ok;
     using Solver::luby;
+    using Solver::vivify;
 };
 
 inline Lit lit(int d) { return d > 0 ? mkLit(d - 1) : ~mkLit(-d - 1); }

@@ -129,4 +129,29 @@ TEST(LocalSearch, ModelsRespectAssumptions)
     EXPECT_GT(walkModels, 0u) << "the walk never found a model";
 }
 
+// Vivification assigns literals only to probe clauses: the phases the search saved must come out
+// of a round as they went in, and the round must have shortened clauses for that to mean anything.
+TEST(Vivification, RoundsLeaveTheSavedPhasesAlone)
+{
+    uint64_t strengthened = 0;
+    for (int i = 0; i < scaled(6, 2); i++) {
+        cnf::Rng     rng(1300 + i);
+        cnf::Formula f = cnf::random3Sat(rng, 200, 4.3);
+        TestSolver   S;
+        S.vivification = true;
+        S.vivifyEffort = 1000000;
+        load(S, f);
+        S.setConfBudget(3000);
+        if (S.solveLimited(vec<Lit>()) != l_Undef) continue;
+        for (Var v = 0; v < S.nVars(); v++) S.polarity[v] = rng.chance(0.5);
+        vec<char> before;
+        S.polarity.copyTo(before);
+        uint64_t was = S.vivifyStrengthened;
+        ASSERT_TRUE(S.vivify()) << "seed " << 1300 + i;
+        strengthened += S.vivifyStrengthened - was;
+        for (Var v = 0; v < S.nVars(); v++) ASSERT_EQ(S.polarity[v], before[v]) << "seed " << 1300 + i << ": variable " << v + 1;
+    }
+    EXPECT_GT(strengthened, 0u) << "no round shortened a clause";
+}
+
 }  // namespace
