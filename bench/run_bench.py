@@ -173,7 +173,7 @@ def run_one(cmd, path, timeout):
     peak = int(report[-1]) / 1024.0 if report and report[-1].isdigit() else float("nan")
     cpu = usage.ru_utime + usage.ru_stime
     # Stopped by the CPU limit (or the guard) without an answer: a timeout.
-    if timed_out or (cpu >= timeout * 0.99 and parse_answer(text)[0] not in ("SATISFIABLE", "UNSATISFIABLE")):
+    if timed_out or (cpu >= timeout * 0.95 and parse_answer(text)[0] not in ("SATISFIABLE", "UNSATISFIABLE")):
         code = None
     else:
         code = os.waitstatus_to_exitcode(status)
