@@ -154,4 +154,46 @@ TEST(Vivification, RoundsLeaveTheSavedPhasesAlone)
     EXPECT_GT(strengthened, 0u) << "no round shortened a clause";
 }
 
+// A stop requested while a walk or a vivification round runs ends the solving call from inside
+// that loop, however large its budget: the walk checks every 1024 flips, vivification every clause.
+TEST(Techniques, StopRequestsEndWalksAndVivificationRounds)
+{
+    struct Case {
+        const char* name;
+        void (*configure)(TestSolver&);
+        int (*stop)(void*);
+    };
+    const Case cases[] = {
+        {"walk",
+         [](TestSolver& S) {
+             S.rephasing = S.walk = true;
+             S.rephaseInt = 1;
+             S.walkEffort = INT32_MAX;
+         },
+         [](void* d) { return (int)(static_cast<TestSolver*>(d)->walks > 0); }},
+        {"vivify",
+         [](TestSolver& S) {
+             S.vivification = true;
+             S.vivifyEffort = INT32_MAX;
+         },
+         [](void* d) { return (int)(static_cast<TestSolver*>(d)->vivified > 0); }},
+    };
+    for (const Case& c : cases) {
+        cnf::Rng     rng(1500);
+        cnf::Formula f = cnf::random3Sat(rng, 250, 4.26);
+        TestSolver   S;
+        eagerSchedules(S);
+        c.configure(S);
+        // Enough search first that the rounds have work to budget.
+        S.setConfBudget(20000);
+        load(S, f);
+        S.terminate_hook = c.stop;
+        S.terminate_data = &S;
+        EXPECT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << c.name;
+        EXPECT_EQ(S.walks + (S.vivified > 0), 1u) << c.name << ": the round did not run once";
+        EXPECT_LE(S.walkFlips, 1024u) << c.name;
+        EXPECT_LE(S.vivified, 1u) << c.name;
+    }
+}
+
 }  // namespace
