@@ -27,14 +27,14 @@ static BoolOption opt_rephase TREVIUM_SEARCH_OPT(_cs, "rephase", "Reset the save
 static IntOption opt_rephase_int TREVIUM_SEARCH_OPT(_cs, "rephase-int", "Conflicts before the first rephase; the interval grows by it",
                                                   1000, IntRange(1, INT32_MAX));
 static BoolOption opt_walk TREVIUM_SEARCH_OPT(_cs, "walk", "Local search for phases when rephasing", false);
-static IntOption opt_walk_effort TREVIUM_SEARCH_OPT(_cs, "walk-effort", "Local search work per thousand propagations", 500,
+static IntOption opt_walk_effort TREVIUM_SEARCH_OPT(_cs, "walk-effort", "Local search work per thousand propagations", 5000,
                                                   IntRange(0, INT32_MAX));
 static BoolOption opt_tiers TREVIUM_SEARCH_OPT(_cs, "tiers", "Three tiers of learnt clauses", false);
 static IntOption opt_tier1 TREVIUM_SEARCH_OPT(_cs, "tier1-lbd", "Learnt clauses of at most this LBD are kept", 2, IntRange(0, INT32_MAX));
 static IntOption opt_tier2 TREVIUM_SEARCH_OPT(_cs, "tier2-lbd", "Learnt clauses of at most this LBD are kept while used", 6,
                                             IntRange(0, INT32_MAX));
 static BoolOption opt_vivify TREVIUM_SEARCH_OPT(_cs, "vivify", "Vivify learnt clauses of the upper tiers", false);
-static IntOption opt_vivify_effort TREVIUM_SEARCH_OPT(_cs, "vivify-effort", "Vivification propagations per thousand of the search", 30,
+static IntOption opt_vivify_effort TREVIUM_SEARCH_OPT(_cs, "vivify-effort", "Vivification propagations per thousand of the search", 10,
                                                     IntRange(0, INT32_MAX));
 
 void Solver::initTechniques() {

@@ -475,10 +475,10 @@ def expected_help(program, verbose):
             [("mode-init", "int", 1000, (1, imax), "Conflicts of the first search mode"),
              ("luby-base", "int", 1024, (1, imax), "Conflicts per unit of the stable mode's restart sequence"),
              ("rephase-int", "int", 1000, (1, imax), "Conflicts before the first rephase; the interval grows by it"),
-             ("walk-effort", "int", 500, (0, imax), "Local search work per thousand propagations"),
+             ("walk-effort", "int", 5000, (0, imax), "Local search work per thousand propagations"),
              ("tier1-lbd", "int", 2, (0, imax), "Learnt clauses of at most this LBD are kept"),
              ("tier2-lbd", "int", 6, (0, imax), "Learnt clauses of at most this LBD are kept while used"),
-             ("vivify-effort", "int", 30, (0, imax), "Vivification propagations per thousand of the search")],
+             ("vivify-effort", "int", 10, (0, imax), "Vivification propagations per thousand of the search")],
         ]),
         ("INPROC", [
             [("xor", "bool", False,
