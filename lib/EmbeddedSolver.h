@@ -2,6 +2,7 @@
 #define Trevium_EmbeddedSolver_h
 
 #include <string>
+#include <vector>
 
 #include "simp/SimpSolver.h"
 
@@ -18,6 +19,8 @@ public:
         nbclausesbeforereduce = firstReduceDB;
     }
     void setIncremental(bool on) { incremental = on ? 1 : 0; }
+
+    std::vector<std::string> given;  // the options set by name, which a configuration leaves be
 };
 
 // Sets the parameter that the option 'name' feeds, on this solver only, from the option's text

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -62,6 +63,29 @@ const InstanceOption table[] = {
     {"cl-lim", Int, -1, imax, true, true, FIELD_AS(clause_lim, int)},
     {"sub-lim", Int, -1, imax, true, true, FIELD_AS(subsumption_lim, int)},
     {"simp-gc-frac", Double, 0, HUGE_VAL, false, false, FIELD(simp_garbage_frac)},
+    {"modes", Bool, 0, 1, true, true, FIELD_AS(modes, bool)},
+    {"mode-init", Int, 1, imax, true, true, FIELD_AS(modeInit, int)},
+    {"mode-grow", Double, 1, 1000, true, true, FIELD(modeGrow)},
+    {"luby-base", Int, 1, imax, true, true, FIELD_AS(lubyBase, int)},
+    {"stable-var-decay", Double, 0, 1, false, false, FIELD(stableVarDecay)},
+    {"target-phase", Bool, 0, 1, true, true, FIELD_AS(targetPhases, bool)},
+    {"rephase", Bool, 0, 1, true, true, FIELD_AS(rephasing, bool)},
+    {"rephase-int", Int, 1, imax, true, true, FIELD_AS(rephaseInt, int)},
+    {"walk", Bool, 0, 1, true, true, FIELD_AS(walk, bool)},
+    {"walk-effort", Int, 0, imax, true, true, FIELD_AS(walkEffort, int)},
+    {"tiers", Bool, 0, 1, true, true, FIELD_AS(tiers, bool)},
+    {"tier1-lbd", Int, 0, imax, true, true, FIELD_AS(tier1Lbd, int)},
+    {"tier2-lbd", Int, 0, imax, true, true, FIELD_AS(tier2Lbd, int)},
+    {"vivify", Bool, 0, 1, true, true, FIELD_AS(vivification, bool)},
+    {"vivify-effort", Int, 0, imax, true, true, FIELD_AS(vivifyEffort, int)},
+    {"xor", Bool, 0, 1, true, true, FIELD_AS(use_xor, bool)},
+    {"xor-size", Int, 3, 6, true, true, FIELD_AS(xor_max_size, int)},
+    {"equiv", Bool, 0, 1, true, true, FIELD_AS(use_equiv, bool)},
+    {"probe", Bool, 0, 1, true, true, FIELD_AS(use_probe, bool)},
+    {"probe-props", Int, 0, 9e18, true, true, FIELD_AS(probe_budget, int64_t)},
+    {"gates", Bool, 0, 1, true, true, FIELD_AS(use_gates, bool)},
+    {"inprocess", Bool, 0, 1, true, true, FIELD_AS(use_inprocess, bool)},
+    {"inprocess-int", Int, 1, imax, true, true, FIELD_AS(inprocess_interval, int)},
 };
 
 #undef FIELD
@@ -94,8 +118,20 @@ bool parseNumber(const char* text, Kind kind, double& out) {
 
 }  // namespace
 
+// A configuration switches the techniques on or off together, leaving be those this solver was
+// given by name, before or after, as the command line does.
+static bool givenByName(const char* option, void* ctx) {
+    const std::vector<std::string>& given = *static_cast<const std::vector<std::string>*>(ctx);
+    return std::find(given.begin(), given.end(), option) != given.end();
+}
+
 bool Trevium::setInstanceOption(EmbeddedSolver& s, const std::string& name, const std::string& value,
                                 std::string& error) {
+    if (name == "config") {
+        if (s.applyConfig(value.c_str(), givenByName, &s.given)) return true;
+        error = "unknown configuration \"" + value + "\" (known: " + Solver::configNames() + ")";
+        return false;
+    }
     const InstanceOption* opt = nullptr;
     for (const InstanceOption& o : table)
         if (name == o.name) opt = &o;
@@ -119,5 +155,6 @@ bool Trevium::setInstanceOption(EmbeddedSolver& s, const std::string& name, cons
     }
     opt->apply(s, v);
     s.resetDerivedParameters();
+    s.given.push_back(name);
     return true;
 }

@@ -242,6 +242,13 @@ TEST(TreviumExtension, OptionsAreCheckedAndBelongToOneSolver) {
         {"rnd-seed", "nan", false, "not a number"},
         {"mcv", "maybe", false, "not a switch"},
         {"no-such-option", "1", false, "unknown option"},
+        {"config", "best", true, ""},
+        {"config", "default", true, ""},
+        {"config", "fastest", false, "unknown configuration"},
+        {"tiers", "on", true, ""},
+        {"xor-size", "7", false, "too large"},
+        {"probe-props", "-1", false, "too small"},
+        {"inprocess-int", "0", false, "too small"},
     };
     for (const Case& c : cases) {
         void* s = ipasir_init();
@@ -270,6 +277,21 @@ TEST(TreviumExtension, OptionsAreCheckedAndBelongToOneSolver) {
     EXPECT_NE(first, other);
     EXPECT_EQ(trevium_set_option(a, "mdm", "2"), -1) << "options are fixed after the first call";
     for (void* s : {a, b, c}) ipasir_release(s);
+
+    // A configuration leaves the options this solver was given by name be, in either order.
+    void* best = ipasir_init();
+    void* before = ipasir_init();
+    void* after = ipasir_init();
+    ASSERT_EQ(trevium_set_option(best, "config", "best"), 0);
+    ASSERT_EQ(trevium_set_option(before, "tiers", "off"), 0);
+    ASSERT_EQ(trevium_set_option(before, "config", "best"), 0);
+    ASSERT_EQ(trevium_set_option(after, "config", "best"), 0);
+    ASSERT_EQ(trevium_set_option(after, "tiers", "off"), 0);
+    int64_t with_best = run(best), tiers_off_first = run(before), tiers_off_last = run(after);
+    EXPECT_NE(with_best, first);
+    EXPECT_EQ(tiers_off_first, tiers_off_last);
+    EXPECT_NE(tiers_off_first, with_best);
+    for (void* s : {best, before, after}) ipasir_release(s);
 }
 
 TEST(TreviumExtension, ReadsDimacsFilesAndReportsMissingOnes) {
