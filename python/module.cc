@@ -28,8 +28,14 @@ public:
 
     bool add_clause(py::iterable clause) {
         std::vector<int> lits = literals(clause);
+        trevium::Solver& solver = open();
+        // A new clause ends the solver's model; get_model keeps answering for the last call.
+        if (last == trevium::Result::Sat && !model_kept) {
+            model = currentModel(solver);
+            model_kept = true;
+        }
         clauses++;
-        return open().addClause(lits);
+        return solver.addClause(lits);
     }
 
     void append_formula(py::iterable formula) {
@@ -51,6 +57,7 @@ public:
             r = solver.solveLimited(lits);
         }
         last = r;
+        model_kept = false;
         if (r == trevium::Result::Unsat) {
             core.clear();
             for (int lit : solver.conflict()) core.push_back(-lit);
@@ -62,9 +69,7 @@ public:
     py::object get_model() {
         trevium::Solver& solver = open();
         if (last != trevium::Result::Sat) return py::none();
-        py::list model;
-        for (int v = 1; v <= solver.nVars(); v++) model.append(solver.modelValue(v) == trevium::Value::True ? v : -v);
-        return std::move(model);
+        return py::cast(model_kept ? model : currentModel(solver));
     }
 
     py::object get_core() {
@@ -101,7 +106,15 @@ private:
     std::unique_ptr<trevium::Solver> s;
     trevium::Result                  last = trevium::Result::Unknown;
     std::vector<int>                 core;
+    std::vector<int>                 model;  // the last call's model, once a clause came after it
+    bool                             model_kept = false;
     int                              clauses = 0;
+
+    static std::vector<int> currentModel(const trevium::Solver& solver) {
+        std::vector<int> m;
+        for (int v = 1; v <= solver.nVars(); v++) m.push_back(solver.modelValue(v) == trevium::Value::True ? v : -v);
+        return m;
+    }
 
     trevium::Solver& open() {
         if (!s) throw std::runtime_error("the solver is closed");

@@ -51,6 +51,7 @@ def test_incremental_calls_agree_with_pycosat(seed):
     nvars = 30
     clauses = []
     refuted = False
+    last_model = None  # the last satisfiable call's model and the clauses it answered for
     with Solver(options={"mdm": seed % 3}) as s:
         for call in range(40):
             if rng.random() < 0.3:
@@ -59,8 +60,19 @@ def test_incremental_calls_agree_with_pycosat(seed):
                 c = [rng.choice((1, -1)) * rng.randint(1, nvars) for _ in range(3)]
                 clauses.append(c)
                 s.add_clause(c)
+            if last_model is not None:
+                # Clauses added since do not change the model of the call that found it.
+                assert s.get_model() == last_model[0]
             assumptions = [rng.choice((1, -1)) * rng.randint(1, nvars + 1) for _ in range(rng.randint(0, 4))]
-            answer = s.solve(assumptions=assumptions)
+            budget = rng.random() < 0.2
+            if budget:
+                s.conf_budget(rng.randint(0, 3))
+            answer = s.solve_limited(assumptions=assumptions)
+            last_model = None
+            if answer is None:
+                assert budget, f"call {call}: no budget, yet no answer"
+                assert s.get_model() is None and s.get_core() is None
+                continue
             expected = pycosat.solve(clauses + [[a] for a in assumptions]) != "UNSAT"
             assert answer == expected, f"call {call}"
             if answer:
@@ -68,12 +80,54 @@ def test_incremental_calls_agree_with_pycosat(seed):
                 model = s.get_model()
                 assert satisfies(model, clauses + [[a] for a in assumptions])
                 assert s.get_core() is None
+                last_model = (model, len(clauses))
             else:
                 core = s.get_core()
                 assert set(core) <= set(assumptions)
                 assert pycosat.solve(clauses + [[a] for a in core]) == "UNSAT"
                 refuted |= not assumptions
                 assert s.get_model() is None
+
+
+# The two call sequences that once gave wrong answers to a library caller.
+def test_refuted_formula_blames_no_assumption():
+    with Solver(bootstrap_with=[[1, 2]]) as s:
+        assert s.solve(assumptions=[-1, -2]) is False
+        assert sorted(s.get_core()) == [-2, -1]
+        s.append_formula([[-1], [-2]])
+        assert s.solve() is False
+        assert s.get_core() == []
+        assert s.get_model() is None
+
+
+def test_simplified_variables_stay_usable():
+    with Solver(bootstrap_with=[[1, 2], [-1, 3], [-2, 3]]) as s:
+        assert s.solve(assumptions=[1, -1]) is False
+        assert s.solve(assumptions=[1, -3]) is False
+        assert sorted(s.get_core()) == [-3, 1]
+        s.append_formula([[-3, 2], [-2, -1]])
+        assert s.solve() is True
+        assert s.get_model() == [-1, 2, 3]
+
+
+def test_two_solvers_keep_their_own_options():
+    clauses = random_3sat(random.Random(5), 120, 4.26)
+
+    def conflicts(options):
+        with Solver(bootstrap_with=clauses, options=options) as s:
+            s.solve()
+            return s.accum_stats()["conflicts"]
+
+    plain = conflicts(None)
+    other = Solver(bootstrap_with=clauses, options={"var-decay": 0.95, "phase-saving": 0})
+    best = Solver(bootstrap_with=clauses, options={"config": "best"})
+    assert conflicts(None) == plain
+    other.solve()
+    best.solve()
+    assert other.accum_stats()["conflicts"] != plain
+    assert best.accum_stats()["conflicts"] != plain
+    other.delete()
+    best.delete()
 
 
 @pytest.mark.parametrize("seed", range(4))
