@@ -83,7 +83,11 @@ const InstanceOption table[] = {
     {"equiv", Bool, 0, 1, true, true, FIELD_AS(use_equiv, bool)},
     {"probe", Bool, 0, 1, true, true, FIELD_AS(use_probe, bool)},
     {"probe-props", Int, 0, 9e18, true, true, FIELD_AS(probe_budget, int64_t)},
+    {"probe-hbr", Bool, 0, 1, true, true, FIELD_AS(probe_hbr, bool)},
     {"gates", Bool, 0, 1, true, true, FIELD_AS(use_gates, bool)},
+    {"subsume", Bool, 0, 1, true, true, FIELD_AS(use_subsume, bool)},
+    {"subsume-effort", Int, 0, imax, true, true, FIELD_AS(subsume_effort, int)},
+    {"subsume-size", Int, 2, imax, true, true, FIELD_AS(subsume_max_size, int)},
     {"inprocess", Bool, 0, 1, true, true, FIELD_AS(use_inprocess, bool)},
     {"inprocess-int", Int, 1, imax, true, true, FIELD_AS(inprocess_interval, int)},
 };
