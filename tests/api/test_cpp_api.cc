@@ -10,6 +10,7 @@
 
 #include "tests/support/cnf.h"
 #include "trevium/trevium.hpp"
+#include "utils/Options.h"
 
 using trevium::Result;
 using trevium::Value;
@@ -172,4 +173,33 @@ TEST(CppApi, ErrorsAreExceptionsOrFalse) {
     trevium::Solver t(std::move(s));
     ASSERT_TRUE(t.solve());
     EXPECT_EQ(t.modelValue(1), Value::True);
+}
+
+namespace {
+
+// The registered options' names; the list is the option framework's own.
+struct Registered : Trevium::Option {
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (int i = 0; i < getOptionList().size(); i++) out.push_back(getOptionList()[i]->*(&Registered::name));
+        return out;
+    }
+};
+
+}  // namespace
+
+// Every option of the solver's own units can be set on one solver by name; only the proof options,
+// which name a file for the program, are the program's alone.
+TEST(CppApi, EverySolverOptionIsSetPerSolver) {
+    const std::string programs[] = {"certified", "certified-output", "certified-binary"};
+    int checked = 0;
+    for (const std::string& name : Registered::names()) {
+        if (std::find(std::begin(programs), std::end(programs), name) != std::end(programs)) continue;
+        trevium::Solver s;
+        std::string     error;
+        EXPECT_FALSE(s.setOption(name, "no value", &error)) << name;
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
+        checked++;
+    }
+    EXPECT_GT(checked, 50);
 }
