@@ -25,4 +25,14 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046,SC2086
 cc $flags "$source/tests/install/consumer.c" -o "$work/pc_consumer" $(pkg-config --cflags --libs trevium)
 LD_LIBRARY_PATH="$libdir" "$work/pc_consumer"
+
+# The Python package, staged under DESTDIR, imports and solves from where it was put (a sanitized
+# module needs its runtimes preloaded: the Release build checks this).
+if [ -d "$build/python/trevium" ] && [ -z "$flags" ]; then
+    DESTDIR="$work/stage" cmake --install "$build" --component python >/dev/null
+    site="$(dirname "$(find "$work/stage" -name __init__.py -path '*/trevium/*' | head -n 1)")/.."
+    out="$(cd "$work" && PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+        'import trevium; print(trevium.__file__.startswith("'"$work/stage"'"), trevium.solve([[1, 2], [-1]]))')"
+    test "$out" = "True [-1, 2]"
+fi
 echo "install test passed"
