@@ -30,7 +30,7 @@ struct CSolver {
         try {
             f();
             return true;
-        } catch (std::invalid_argument& e) {
+        } catch (std::logic_error& e) {  // an invalid argument or a refused call
             error = e.what();
         } catch (std::bad_alloc&) {
             error = "out of memory";

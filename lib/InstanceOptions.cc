@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "lib/EmbeddedSolver.h"
+#include "utils/Error.h"
 
 using namespace Trevium;
 
@@ -129,8 +130,44 @@ static bool givenByName(const char* option, void* ctx) {
     return std::find(given.begin(), given.end(), option) != given.end();
 }
 
+// The proof: a file for the trace of the next solving call, text unless certified-binary is on.
+// Both are set before the first clause, whose simplification may already be part of the trace.
+static bool setProofOption(EmbeddedSolver& s, const std::string& name, const std::string& value, std::string& error) {
+    if (s.nVars() > 0 || s.nClauses() > 0 || !s.okay()) {
+        error = "option \"" + name + "\" set after the first clause";
+        return false;
+    }
+    if (name == "certified-binary") {
+        double on = 0;
+        if (!parseBool(value.c_str(), on)) {
+            error = "value <" + value + "> is not a switch for option \"" + name + "\"";
+            return false;
+        }
+        s.binaryProof = on != 0;
+        return true;
+    }
+    if (s.certifiedOutput != NULL) {
+        error = "option \"" + name + "\" set twice";
+        return false;
+    }
+    // Not standard output: a library prints nothing.
+    if (value.empty() || value == "NULL") {
+        error = "option \"" + name + "\" needs a file name";
+        return false;
+    }
+    try {
+        s.openProof(value.c_str());
+    } catch (Error& e) {
+        error = e.what();
+        return false;
+    }
+    s.certifiedUNSAT = true;
+    return true;
+}
+
 bool Trevium::setInstanceOption(EmbeddedSolver& s, const std::string& name, const std::string& value,
                                 std::string& error) {
+    if (name == "certified-output" || name == "certified-binary") return setProofOption(s, name, value, error);
     if (name == "config") {
         if (s.applyConfig(value.c_str(), givenByName, &s.given)) return true;
         error = "unknown configuration \"" + value + "\" (known: " + Solver::configNames() + ")";

@@ -35,6 +35,8 @@ struct Solver::Impl {
         s.terminate_data = this;
         s.learn_data = this;
     }
+    // A proof of a call that never came is complete as far as it goes: flushed and closed.
+    ~Impl() { s.closeProof(); }
 
     Lit toLit(int lit) {
         if (lit == 0 || lit < -max_var || lit > max_var) throw std::invalid_argument("invalid literal " + std::to_string(lit));
@@ -96,13 +98,16 @@ struct Solver::Impl {
     }
 };
 
-// The core reports exhausted memory with its own exception; callers see the standard one.
+// The core reports exhausted memory and refused calls with its own exceptions; callers see the
+// standard ones.
 template<class F>
 static auto guarded(F f) -> decltype(f()) {
     try {
         return f();
     } catch (OutOfMemoryException&) {
         throw std::bad_alloc();
+    } catch (Error& e) {
+        throw std::logic_error(e.what());
     }
 }
 
@@ -160,7 +165,7 @@ bool Solver::readDimacs(const std::string& path, std::string* error) {
             else
                 parse_DIMACS(stream.source(), impl->s);
         });
-    } catch (Error& e) {
+    } catch (std::logic_error& e) {  // the reader's error, as guarded passes it on
         message = e.what();
     } catch (...) {
         gzclose(in);

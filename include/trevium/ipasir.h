@@ -29,7 +29,7 @@ void ipasir_assume(void* solver, int lit);
 
 /* Solves the formula under the assumptions given since the last call, which are then cleared.
  * Returns 10 (satisfiable), 20 (unsatisfiable) or 0 (stopped by the terminate callback or a
- * limit). */
+ * limit, or refused: see trevium_error in trevium.h). */
 int ipasir_solve(void* solver);
 
 /* After 10: lit if it is true in the model, -lit if it is false. A variable the solver has never

@@ -15,8 +15,11 @@ extern "C" {
 const char* trevium_version(void);
 
 /* Sets an option of this solver only, by its command-line name ("mdm", "var-decay", ...) and its
- * value as text. Returns 0 on success, -1 for an unknown name, a bad value, or a call after the
- * first ipasir_solve. */
+ * value as text; "config" takes "default" or "best". Returns 0 on success, -1 for an unknown
+ * name, a bad value, or a call after the first ipasir_solve (the message: trevium_error).
+ * "certified-output" names a file for the DRUP proof of the next solving call ("certified-binary"
+ * "on": binary DRAT), both before the first clause; a later ipasir_solve is refused: it returns 0
+ * and trevium_error says why. */
 int trevium_set_option(void* solver, const char* name, const char* value);
 
 /* Limits for the next ipasir_solve only; a negative value removes the limit. */

@@ -5,7 +5,8 @@
 //
 // Ownership: a Solver owns all its state; callbacks and their captures belong to the caller and
 // must outlive the calls that use them. Nothing here prints or ends the process: invalid
-// arguments throw std::invalid_argument, running out of memory throws std::bad_alloc.
+// arguments throw std::invalid_argument, a refused call (a second one with proof output) throws
+// std::logic_error, running out of memory throws std::bad_alloc.
 //
 // Threads: one Solver must be used by one thread at a time. The only exception is interrupt(),
 // which another thread may call while solve() or solveLimited() runs. Different Solver objects
@@ -45,8 +46,14 @@ public:
     Solver& operator=(Solver&&) noexcept;
 
     // Sets an option of this solver only, by its command-line name and a value ("true"/"false"
-    // or "1"/"0" for switches). Allowed before the first solving call; returns false with a
+    // or "1"/"0" for switches); "config" takes a configuration ("default" or "best") and leaves
+    // the options set by name be. Allowed before the first solving call; returns false with a
     // message in *error for an unknown name, a bad value or a late call.
+    //
+    // Proof: "certified-output" names the file for the DRUP proof of the next solving call,
+    // "certified-binary" ("on") writes it in the binary DRAT form; both go before the first clause.
+    // The proof covers that one call: a later solving call throws std::logic_error. A proof of an
+    // unsatisfiable answer without assumptions ends with the empty clause.
     bool setOption(const std::string& name, const std::string& value, std::string* error = nullptr);
 
     // Formula. Each addClause returns false once the formula is known to be unsatisfiable.

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 #include "tests/support/cnf.h"
+#include "tests/support/proof.h"
+#include "trevium/ipasir.h"
+#include "trevium/trevium.h"
 #include "trevium/trevium.hpp"
 #include "utils/Options.h"
 
@@ -188,18 +192,96 @@ struct Registered : Trevium::Option {
 
 }  // namespace
 
-// Every option of the solver's own units can be set on one solver by name; only the proof options,
-// which name a file for the program, are the program's alone.
+// Every option of the solver's own units can be set on one solver by name; only the switch that
+// sends the proof to standard output is the program's alone.
 TEST(CppApi, EverySolverOptionIsSetPerSolver) {
-    const std::string programs[] = {"certified", "certified-output", "certified-binary"};
+    const std::string programs[] = {"certified"};
     int checked = 0;
     for (const std::string& name : Registered::names()) {
         if (std::find(std::begin(programs), std::end(programs), name) != std::end(programs)) continue;
         trevium::Solver s;
         std::string     error;
-        EXPECT_FALSE(s.setOption(name, "no value", &error)) << name;
+        // Neither a number, a switch nor the name of a file that can be written.
+        EXPECT_FALSE(s.setOption(name, "/nonexistent/no value", &error)) << name;
         EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
         checked++;
     }
     EXPECT_GT(checked, 50);
+}
+
+// The proof covers one solving call: it is checked by the independent checker, and a later call is
+// refused with an error instead of answering without a word in the proof.
+TEST(CppApi, ProofOfOneCallAndRefusalOfTheNext) {
+    const std::string cnf = ::testing::TempDir() + "api-php.cnf";
+    // Six pigeons in five holes.
+    cnf::Formula      php;
+    auto              p = [](int i, int j) { return i * 5 + j + 1; };
+    for (int i = 0; i <= 5; i++) {
+        std::vector<int> c;
+        for (int j = 0; j < 5; j++) c.push_back(p(i, j));
+        php.add(c);
+    }
+    for (int j = 0; j < 5; j++)
+        for (int i = 0; i <= 5; i++)
+            for (int k = i + 1; k <= 5; k++) php.add({-p(i, j), -p(k, j)});
+    cnf::writeDimacs(cnf, php);
+    struct Case {
+        const char* name;
+        bool        binary;
+        std::vector<int> assumptions;
+    };
+    const Case cases[] = {{"text", false, {}}, {"binary", true, {}}, {"under assumptions", false, {1, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "api-proof-" + std::to_string(c.binary) + ".drup";
+        trevium::Solver   s;
+        std::string       error;
+        ASSERT_TRUE(s.setOption("certified-output", path, &error)) << error;
+        if (c.binary) {
+            ASSERT_TRUE(s.setOption("certified-binary", "on", &error)) << error;
+        }
+        for (const auto& clause : php.clauses) s.addClause(clause);
+        EXPECT_FALSE(s.setOption("certified-binary", "off", &error));
+        EXPECT_NE(error.find("after the first clause"), std::string::npos) << error;
+        ASSERT_EQ(s.solveLimited(c.assumptions), Result::Unsat);
+        try {
+            s.solve();
+            ADD_FAILURE() << "a second call with proof output answered";
+        } catch (std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("The proof covers one solving call"), std::string::npos) << e.what();
+        }
+        proof::Verdict v = proof::check(cnf, path, c.assumptions.empty());
+        EXPECT_TRUE(v.accepted) << v.text;
+    }
+
+    // Through the C interface the refusal is an answer of 0 with the message.
+    const std::string path = ::testing::TempDir() + "api-proof-c.drup";
+    void*             s = ipasir_init();
+    ASSERT_EQ(trevium_set_option(s, "certified-output", path.c_str()), 0) << trevium_error(s);
+    for (const auto& clause : php.clauses) {
+        for (int l : clause) ipasir_add(s, l);
+        ipasir_add(s, 0);
+    }
+    EXPECT_EQ(ipasir_solve(s), 20);
+    EXPECT_EQ(ipasir_solve(s), 0);
+    EXPECT_NE(std::strstr(trevium_error(s), "The proof covers one solving call"), nullptr) << trevium_error(s);
+    ipasir_release(s);
+    EXPECT_TRUE(proof::check(cnf, path).accepted);
+
+    struct Bad {
+        const char* name;
+        const char* value;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"certified-output", "/nonexistent/dir/proof.drup", "Could not open proof file"},
+        {"certified-output", "", "needs a file name"},
+        {"certified-binary", "perhaps", "not a switch"},
+    };
+    for (const Bad& b : bad) {
+        trevium::Solver t;
+        std::string     error;
+        EXPECT_FALSE(t.setOption(b.name, b.value, &error)) << b.name;
+        EXPECT_NE(error.find(b.message), std::string::npos) << error;
+    }
 }

@@ -198,3 +198,13 @@ def test_closed_solver_raises():
         pass
     with pytest.raises(RuntimeError):
         t.solve()
+
+
+def test_proof_covers_one_call(tmp_path):
+    proof = tmp_path / "php.drup"
+    with Solver(bootstrap_with=pigeon_hole(4), options={"certified-output": str(proof)}) as s:
+        assert s.solve() is False
+        with pytest.raises(RuntimeError, match="proof covers one solving call"):
+            s.solve()
+    # The trace ends with the empty clause of the refutation.
+    assert proof.read_text().splitlines()[-1] == "0"
