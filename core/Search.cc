@@ -219,7 +219,9 @@ lbool Solver::solve_() {
 
     attachPending();
     startTechniques();
-    VAR_order();
+    // Only multiple decision making reads the occurrence order and its scores: without it (the
+    // default) a call skips their pass over every clause.
+    if (mdm_rnds > 0 || verbosity == 4) VAR_order();
     // The first round decides on level 0 upwards; the assumptions own those levels.
     if (mdm_rnds > 0 && assumptions.size() == 0) MDM_init();
     int rnds = mdm_rnds;
