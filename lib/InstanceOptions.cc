@@ -90,6 +90,7 @@ const InstanceOption table[] = {
     {"subsume-effort", Int, 0, imax, true, true, FIELD_AS(subsume_effort, int)},
     {"subsume-size", Int, 2, imax, true, true, FIELD_AS(subsume_max_size, int)},
     {"inprocess", Bool, 0, 1, true, true, FIELD_AS(use_inprocess, bool)},
+    {"lucky", Bool, 0, 1, true, true, FIELD_AS(use_lucky, bool)},
     {"inprocess-int", Int, 1, imax, true, true, FIELD_AS(inprocess_interval, int)},
 };
 
