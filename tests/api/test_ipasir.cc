@@ -156,6 +156,52 @@ TEST(IpasirTerminate, StopsAHardFormulaPromptly) {
 
 namespace {
 
+// Says stop from its fire-th poll on, counting the polls after that.
+struct StopAtPoll {
+    int fire;
+    int polls = 0;
+    int after = 0;
+};
+
+int stopAtPoll(void* data) {
+    StopAtPoll* d = static_cast<StopAtPoll*>(data);
+    if (++d->polls < d->fire) return 0;
+    if (d->polls > d->fire) d->after++;
+    return 1;
+}
+
+}  // namespace
+
+// The first call simplifies a large formula before any decision; a stop requested then ends the
+// call at the next poll, and the solver answers the next call about the whole formula.
+TEST(IpasirTerminate, StopsPreprocessingAndLeavesAUsableSolver) {
+    cnf::Rng         rng(11);
+    const int        nvars = 20000;
+    std::vector<int> planted(nvars + 1);
+    for (int v = 1; v <= nvars; v++) planted[v] = rng.chance(0.5) ? v : -v;
+    cnf::Formula f;
+    while ((int)f.clauses.size() < 3 * nvars) {
+        std::vector<int> c = {rng.lit(nvars), rng.lit(nvars), rng.lit(nvars)};
+        bool             sat = false;
+        for (int l : c) sat |= planted[std::abs(l)] == l;
+        if (sat) f.add(c);
+    }
+    void* s = ipasir_init();
+    for (const auto& c : f.clauses) addClause(s, {c[0], c[1], c[2]});
+    StopAtPoll stop{3};
+    ipasir_set_terminate(s, &stop, stopAtPoll);
+    EXPECT_EQ(ipasir_solve(s), 0);
+    EXPECT_EQ(trevium_decisions(s), 0) << "the stop came after the search began";
+    EXPECT_LE(stop.after, 1) << "polled on after the stop";
+
+    ipasir_set_terminate(s, nullptr, nullptr);
+    ASSERT_EQ(ipasir_solve(s), 10);
+    checkModel(s, f, {});
+    ipasir_release(s);
+}
+
+namespace {
+
 struct Learnt {
     int                           max_length;
     std::vector<std::vector<int>> clauses;
