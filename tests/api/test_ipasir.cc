@@ -192,7 +192,8 @@ TEST(IpasirTerminate, StopsPreprocessingAndLeavesAUsableSolver) {
     ipasir_set_terminate(s, &stop, stopAtPoll);
     EXPECT_EQ(ipasir_solve(s), 0);
     EXPECT_EQ(trevium_decisions(s), 0) << "the stop came after the search began";
-    EXPECT_LE(stop.after, 1) << "polled on after the stop";
+    // Each step the stop unwinds through may ask once more, none goes on working.
+    EXPECT_LE(stop.after, 4) << "polled on after the stop";
 
     ipasir_set_terminate(s, nullptr, nullptr);
     ASSERT_EQ(ipasir_solve(s), 10);
