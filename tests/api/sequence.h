@@ -2,8 +2,8 @@
 #define TREVIUM_TESTS_API_SEQUENCE_H
 
 // Random call sequences through the IPASIR interface: clauses added between calls, new variables,
-// assumptions (some on variables no clause has named yet), conflict limits. Every answer is judged
-// against an oracle that decides the formula so far from scratch.
+// assumptions (some on variables no clause has named yet), conflict and propagation limits. Every
+// answer is judged against an oracle that decides the formula so far from scratch.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct SequenceShape {
     int    max_vars;      // new variables appear between calls up to this many
     int    calls;         // solving calls
     double ratio;         // clauses per variable the formula grows towards
-    double limit_chance;  // chance of a conflict limit on a call
+    double limit_chance;  // chance of a conflict or propagation limit on a call
 };
 
 inline std::vector<int> randomClause(cnf::Rng& rng, int nvars) {
@@ -75,7 +75,10 @@ inline std::pair<int, int> runSequence(uint64_t seed, const SequenceShape& shape
             f.nvars = std::max(f.nvars, std::abs(a));
         }
         bool limited = rng.chance(shape.limit_chance);
-        if (limited) trevium_limit_conflicts(s, rng.range(0, 3));
+        if (limited && rng.chance(0.5))
+            trevium_limit_conflicts(s, rng.range(0, 3));
+        else if (limited)
+            trevium_limit_propagations(s, rng.range(0, 200));
 
         int  r = ipasir_solve(s);
         bool expected = oracle(f, assumptions);
