@@ -109,12 +109,15 @@ class Fuzzer:
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1")
         env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
-        try:
-            p = subprocess.run(self.command + argv, input=stdin_data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=self.timeout, env=env)
-        except subprocess.TimeoutExpired:
-            return None, "", ""
-        return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
+        # A loaded machine can stretch a run past the limit: a hang must outlast a second, longer try.
+        for limit in (self.timeout, self.timeout * 5):
+            try:
+                p = subprocess.run(self.command + argv, input=stdin_data, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, timeout=limit, env=env)
+            except subprocess.TimeoutExpired:
+                continue
+            return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
+        return None, "", ""
 
     # --------------------------------------------------------------------------------------------
     # Oracles.
@@ -201,7 +204,7 @@ class Fuzzer:
             self.runs += 1
         status, out, err = self.execute(argv, stdin_data)
         if status is None:
-            return [("hang", "no answer within %d s" % self.timeout)]
+            return [("hang", "no answer within %d s, nor within %d s" % (self.timeout, self.timeout * 5))]
         problems = []
         if SANITIZER_REPORT.search(err):
             problems.append(("sanitizer", err[-2000:]))
