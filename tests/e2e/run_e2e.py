@@ -539,9 +539,9 @@ def expected_help(program, verbose):
                   "tiers tier1-lbd tier2-lbd vivify vivify-effort "
                   "xor xor-size equiv probe probe-props probe-hbr gates inprocess subsume subsume-effort subsume-size lucky inprocess-int "
                   "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output config").split()
-    spec = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
+    declared = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
     type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}
-    key = {n: (spec[n][0].encode(), type_name[spec[n][1][1]].encode()) for n in registered}
+    key = {n: (declared[n][0].encode(), type_name[declared[n][1][1]].encode()) for n in registered}
 
     def unstable_sort(a):
         lt = lambda x, y: key[x] < key[y]
