@@ -7,7 +7,13 @@ usage: gen_load.py [--clauses N] [--vars N] [--seed S] OUTPUT.cnf
 """
 
 import argparse
+import itertools
+import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cnf_files import random_3sat, write_cnf  # noqa: E402
 
 
 def main():
@@ -17,20 +23,11 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("output")
     args = ap.parse_args()
-    rng = random.Random(args.seed)
-    n = args.vars
     with open(args.output, "w") as f:
-        f.write("p cnf %d %d\n" % (n, args.clauses + 2))
-        chunk = []
-        for i in range(args.clauses):
-            a, b, c = rng.sample(range(1, n + 1), 3)
-            bits = rng.getrandbits(3)
-            chunk.append("%d %d %d 0\n" % (-a if bits & 1 else a, -b if bits & 2 else b, -c if bits & 4 else c))
-            if len(chunk) == 100000:
-                f.write("".join(chunk))
-                chunk = []
-        f.write("".join(chunk))
-        f.write("1 0\n-1 0\n")
+        rng = random.Random(args.seed)
+        # The two units refute the formula once it is read.
+        clauses = itertools.chain(random_3sat(rng, args.vars, args.clauses), [(1,), (-1,)])
+        write_cnf(f, args.vars, args.clauses + 2, clauses)
 
 
 if __name__ == "__main__":

@@ -20,21 +20,13 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from cnf_files import check_model, random_3sat, write_cnf  # noqa: E402
 
 
 def write_formula(path, clauses, nvars, seed):
-    rng = random.Random(seed)
     with open(path, "w") as f:
-        f.write("p cnf %d %d\n" % (nvars, clauses))
-        chunk = []
-        for _ in range(clauses):
-            a, b, c = rng.sample(range(1, nvars + 1), 3)
-            bits = rng.getrandbits(3)
-            chunk.append("%d %d %d 0\n" % (-a if bits & 1 else a, -b if bits & 2 else b, -c if bits & 4 else c))
-            if len(chunk) == 100000:
-                f.write("".join(chunk))
-                chunk = []
-        f.write("".join(chunk))
+        write_cnf(f, nvars, clauses, random_3sat(random.Random(seed), nvars, clauses))
 
 
 def measure(argv, wall_limit):
@@ -53,22 +45,6 @@ def measure(argv, wall_limit):
     text = out.read().decode(errors="replace")
     code = os.waitstatus_to_exitcode(status)
     return code, text, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
-
-
-def check_model(path, text):
-    """None when the 'v' lines satisfy every clause of the file, else what is wrong."""
-    true = set()
-    for line in text.split("\n"):
-        if line.startswith("v "):
-            true.update(int(t) for t in line.split()[1:])
-    with open(path) as f:
-        for i, line in enumerate(f):
-            if line.startswith("p") or line.startswith("c"):
-                continue
-            lits = [int(t) for t in line.split()[:-1]]
-            if not any(l in true for l in lits):
-                return "clause %d falsified" % i
-    return None
 
 
 def main():

@@ -20,6 +20,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from cnf_files import check_model, write_cnf  # noqa: E402
 
 
 def write_formula(path, clauses, nvars, seed):
@@ -28,18 +30,16 @@ def write_formula(path, clauses, nvars, seed):
     rng = random.Random(seed)
     hidden = [False] + [rng.random() < 0.5 for _ in range(nvars)]
     with open(path, "w") as f:
-        f.write("p cnf %d %d\n" % (nvars, clauses))
-        chunk = []
-        for _ in range(clauses):
-            lits = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, nvars + 1), 3)]
-            if not any((l > 0) == hidden[abs(l)] for l in lits):
-                k = rng.randrange(3)
-                lits[k] = -lits[k]
-            chunk.append("%d %d %d 0\n" % tuple(lits))
-            if len(chunk) == 100000:
-                f.write("".join(chunk))
-                chunk = []
-        f.write("".join(chunk))
+        write_cnf(f, nvars, clauses, planted(rng, hidden, nvars, clauses))
+
+
+def planted(rng, hidden, nvars, clauses):
+    for _ in range(clauses):
+        lits = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, nvars + 1), 3)]
+        if not any((l > 0) == hidden[abs(l)] for l in lits):
+            k = rng.randrange(3)
+            lits[k] = -lits[k]
+        yield lits
 
 
 def measure(argv):
@@ -54,21 +54,6 @@ def measure(argv):
     wall = sum(p * 60 ** i for i, p in enumerate(reversed(parts)))
     cpu = float(field("User time (seconds)")) + float(field("System time (seconds)"))
     return code, text, wall, cpu, int(field("Maximum resident set size (kbytes)")) / 1024.0
-
-
-def check_model(path, text):
-    """None when the 'v' lines satisfy every clause of the file, else what is wrong."""
-    true = set()
-    for line in text.split("\n"):
-        if line.startswith("v "):
-            true.update(int(t) for t in line.split()[1:])
-    with open(path) as f:
-        for i, line in enumerate(f):
-            if line.startswith("p") or line.startswith("c"):
-                continue
-            if not any(int(t) in true for t in line.split()[:-1]):
-                return "clause %d falsified" % i
-    return None
 
 
 def main():
