@@ -15,6 +15,7 @@ import lzma
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -765,9 +766,15 @@ def group_conventions(s):
     os.chmod(locked, 0)
     os.chmod(s.tmp, 0o755)  # so that an unprivileged user reaches the file itself
     as_user = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+    # The unprivileged user runs a copy of the program beside the file: the build directory may lie
+    # inside a directory only its owner can enter.
+    copy = shutil.copy(s.trevium, os.path.join(s.tmp, "trevium-copy"))
+    os.chmod(copy, 0o755)
     for name, f, kw in [("missing", os.path.join(s.tmp, "none.cnf"), {}), ("unreadable", locked, {"preexec_fn": as_user}),
                         ("missing directory", os.path.join(s.tmp, "none", "f.cnf"), {})]:
-        r = s.run(["-q", f], **kw)
+        p = subprocess.run([copy if kw else s.trevium, "-q", f], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=RUN_TIMEOUT, **kw)
+        r = Result(p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"))
         s.check(r.status == 1 and r.out == "ERROR! Could not open file: %s\n" % f and r.status_lines() == [],
                 "conventions/input %s: message and status 1" % name, r)
 
