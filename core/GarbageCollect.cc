@@ -8,9 +8,19 @@ void Solver::relocAll(ClauseAllocator& to) {
     attachPending();
     watches.cleanAll();
     watchesBin.cleanAll();
+    // Lists by literal, their clauses anywhere: fetch a later list's entries, then their clauses.
+    const int nlits = 2 * nVars();
+    auto      ahead = [&](const OccLists<Lit, vec<Watcher>, WatcherDeleted>& wl, int k) {
+        if (k + 8 < nlits) __builtin_prefetch((const Watcher*)wl[toLit(k + 8)]);
+        if (k + 4 >= nlits) return;
+        const vec<Watcher>& ws = wl[toLit(k + 4)];
+        for (int j = 0; j < ws.size(); j++) __builtin_prefetch(&ca[ws[j].cref]);
+    };
     for (int v = 0; v < nVars(); v++)
         for (int s = 0; s < 2; s++) {
             Lit           p = mkLit(v, s);
+            ahead(watches, toInt(p));
+            ahead(watchesBin, toInt(p));
             vec<Watcher>& ws = watches[p];
             for (int j = 0; j < ws.size(); j++) ca.reloc(ws[j].cref, to);
             vec<Watcher>& ws2 = watchesBin[p];

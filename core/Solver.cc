@@ -263,8 +263,29 @@ void Solver::attachPending() {
             n = 0;
         }
     }
-    for (int i = 0; i < pending_attach.size(); i++) attachNow(pending_attach[i]);
+    // The watch lists are reached at random: fetch a later clause's list headers, then their ends.
+    for (int i = 0; i < pending_attach.size(); i++) {
+        if (i + 16 < pending_attach.size()) prefetchWatchHeaders(pending_attach[i + 16]);
+        if (i + 8 < pending_attach.size()) prefetchWatchEnds(pending_attach[i + 8]);
+        attachNow(pending_attach[i]);
+    }
     pending_attach.clear();
+}
+
+void Solver::prefetchWatchHeaders(CRef cr) const {
+    const Clause& c = ca[cr];
+    const auto&   ws = c.size() == 2 ? watchesBin : watches;
+    __builtin_prefetch(&ws[~c[0]]);
+    __builtin_prefetch(&ws[~c[1]]);
+}
+
+void Solver::prefetchWatchEnds(CRef cr) const {
+    const Clause& c = ca[cr];
+    const auto&   ws = c.size() == 2 ? watchesBin : watches;
+    for (int k = 0; k < 2; k++) {
+        const vec<Watcher>& list = ws[~c[k]];
+        __builtin_prefetch((const Watcher*)list + list.size(), 1);
+    }
 }
 
 void Solver::attachNow(CRef cr) {

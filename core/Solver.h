@@ -398,6 +398,8 @@ protected:
     void attachClause(CRef cr);
     void attachNow(CRef cr);
     void attachPending();
+    void prefetchWatchHeaders(CRef cr) const;
+    void prefetchWatchEnds(CRef cr) const;
     void detachClause(CRef cr, bool strict = false);
     void removeClause(CRef cr);
     bool locked(const Clause& c) const;

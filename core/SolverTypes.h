@@ -266,8 +266,9 @@ public:
         dirty.growTo(toInt(idx) + 1, 0);
     }
 
-    Vec& operator[](const Idx& idx) { return occs[toInt(idx)]; }
-    Vec& lookup(const Idx& idx) {
+    Vec&       operator[](const Idx& idx) { return occs[toInt(idx)]; }
+    const Vec& operator[](const Idx& idx) const { return occs[toInt(idx)]; }
+    Vec&       lookup(const Idx& idx) {
         if (dirty[toInt(idx)]) clean(idx);
         return occs[toInt(idx)];
     }

@@ -80,10 +80,10 @@ bool SimpSolver::eliminateVar(Var v) {
     completeRegistration();
 
     // Cleaning the list and splitting it read every clause of v: start loading them all.
-    const vec<CRef>& raw = occurs[v];
+    const auto raw = occurs[v];
     for (int i = 0; i < raw.size(); i++) __builtin_prefetch(&ca[raw[i]]);
-    const vec<CRef>& cls = occurs.lookup(v);
-    vec<CRef>        pos, neg;
+    const auto cls = occurs.lookup(v);
+    vec<CRef>  pos, neg;
     for (int i = 0; i < cls.size(); i++) (find(ca[cls[i]], mkLit(v)) ? pos : neg).push(cls[i]);
 
     // With a gate definition, only the resolvents of gate against non-gate clauses are needed.
@@ -133,7 +133,7 @@ bool SimpSolver::eliminateVar(Var v) {
 
     for (int i = 0; i < cls.size(); i++) removeClause(cls[i]);
 
-    occurs[v].clear(true);
+    occurs.clearList(v);
     if (watches[mkLit(v)].size() == 0) watches[mkLit(v)].clear(true);
     if (watches[~mkLit(v)].size() == 0) watches[~mkLit(v)].clear(true);
 
@@ -152,7 +152,7 @@ bool SimpSolver::substitute(Var v, Lit x) {
 
     // All substituted clauses go in before any source clause goes: the clauses that make v and x
     // equivalent contain v themselves, and every substituted clause is derived through them.
-    const vec<CRef>& cls = occurs.lookup(v);
+    const auto cls = occurs.lookup(v);
     vec<Lit>&        subst_clause = add_tmp;
     for (int i = 0; i < cls.size(); i++) {
         const Clause& c = ca[cls[i]];

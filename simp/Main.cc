@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -471,9 +472,18 @@ bool givenOnCommandLine(const char* option, void* args)
 
 }  // namespace
 
+// Large blocks (the clause arena, the occurrence lists, big queues) are mapped on their own, so that
+// each goes back to the system when it is freed. Left to itself the allocator raises this threshold
+// after every large block it frees and keeps later blocks in its heap, which only grows.
+void tuneAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
 int main(int argc, char** argv)
 {
     holdClosedStandardStreams();
+    tuneAllocator();
     try {
         EarlyFlags early = scanEarlyFlags(argc, argv);
         if (early.version) {
@@ -633,7 +643,9 @@ int main(int argc, char** argv)
             printf(" 0\n");
         }
 
-        return runStatus(S, ret == l_True ? 10 : ret == l_False ? 20 : 0);
+        // Freeing a large formula's memory piece by piece takes a noticeable share of the run; the
+        // system takes it back at once.
+        exit(runStatus(S, ret == l_True ? 10 : ret == l_False ? 20 : 0));
     } catch (const Error& e) {
         exit(reportError(e));
     } catch (OutOfMemoryException&) {

@@ -124,7 +124,7 @@ void SimpSolver::registerClause(CRef cr) {
     subsumption_queue.insert(cr);
     for (int i = 0; i < c.size(); i++) {
         Var x = var(c[i]);
-        occurs[x].push(cr);
+        occurs.push(x, Occ{cr, c.abstraction()});
         n_occ[toInt(c[i])]++;
         touched[x] = 1;
         n_touched++;
@@ -157,8 +157,7 @@ void SimpSolver::prefetchRegistration(CRef cr) {
     const Clause& c = ca[cr];
     for (int i = 0; i < c.size(); i++) {
         Var x = var(c[i]);
-        const vec<CRef>& cs = occurs[x];
-        __builtin_prefetch((const CRef*)cs + cs.size(), 1);
+        occurs.prefetchEnd(x);
         __builtin_prefetch(&n_occ[toInt(c[i])], 1);
         __builtin_prefetch(&touched[x], 1);
         elim_heap.prefetch(x);
@@ -174,7 +173,7 @@ void SimpSolver::reserveOccurrences(int from) {
         for (int k = 0; k < c.size(); k++) count[var(c[k])]++;
     }
     for (Var x = 0; x < nVars(); x++)
-        if (count[x] > 0) occurs[x].capacity(occurs[x].size() + count[x]);
+        if (count[x] > 0) occurs.reserve(x, count[x]);
 }
 
 void SimpSolver::removeClause(CRef cr) {
@@ -211,7 +210,7 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
         detachClause(cr, true);
         c.strengthen(l);
         attachClause(cr);
-        remove(occurs[var(l)], cr);
+        occurs.remove(var(l), cr);
         n_occ[toInt(l)]--;
         updateElimHeap(var(l));
     }
@@ -272,7 +271,7 @@ bool SimpSolver::simplificationLoop() {
 
 void SimpSolver::releaseSimplification() {
     touched.clear(true);
-    occurs.clear(true);
+    occurs.clear();
     n_occ.clear(true);
     elim_heap.clear(true);
     subsumption_queue.clear(true);
@@ -380,8 +379,8 @@ void SimpSolver::relocAll(ClauseAllocator& to) {
     if (!use_simplification) return;
 
     for (int v = 0; v < nVars(); v++) {
-        vec<CRef>& cs = occurs[v];
-        for (int j = 0; j < cs.size(); j++) ca.reloc(cs[j], to);
+        auto cs = occurs[v];
+        for (int j = 0; j < cs.size(); j++) ca.reloc(cs[j].cref, to);
     }
     for (int i = 0; i < subsumption_queue.size(); i++) ca.reloc(subsumption_queue[i], to);
     ca.reloc(bwdsub_tmpunit, to);

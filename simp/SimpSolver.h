@@ -7,6 +7,7 @@
 #include "mtl/KeyHeap.h"
 #include "mtl/Queue.h"
 #include "mtl/Vec.h"
+#include "simp/Occurrences.h"
 
 namespace Trevium {
 
@@ -141,7 +142,7 @@ protected:
     bool                                   use_simplification;
     vec<uint32_t>                          elimclauses;
     vec<char>                              touched;
-    OccLists<Var, vec<CRef>, ClauseDeleted> occurs;
+    Occurrences<ClauseDeleted>             occurs;
     vec<int>                               n_occ;
     KeyHeap<ElimCost>                      elim_heap;
     Queue<CRef>                            subsumption_queue;
@@ -212,6 +213,7 @@ protected:
     bool storeClause(vec<Lit>& ps, bool derived);
     void gatherTouchedClauses();
     bool backwardSubsumptionCheck(bool verbose = false);
+    void prefetchSubsumptionAhead() const;
     bool asymm(Var v, CRef cr);
     bool asymmVar(Var v);
     bool merge(const Clause& _ps, const Clause& _qs, Var v, vec<Lit>& out_clause);

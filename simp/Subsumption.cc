@@ -2,7 +2,7 @@
 
 using namespace Trevium;
 
-static const int prefetch_window = 16;
+static const int gather_ahead = 4;
 
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
@@ -15,7 +15,12 @@ void SimpSolver::gatherTouchedClauses() {
 
     for (Var x = 0; x < nVars(); x++) {
         if (!touched[x]) continue;
-        const vec<CRef>& cs = occurs.lookup(x);
+        // The lists lie in variable order, their clauses anywhere: load a later list's clauses early.
+        if (x + gather_ahead < nVars() && touched[x + gather_ahead]) {
+            const auto ahead = occurs[x + gather_ahead];
+            for (int j = 0; j < ahead.size(); j++) __builtin_prefetch(&ca[ahead[j]]);
+        }
+        const auto cs = occurs.lookup(x);
         for (int j = 0; j < cs.size(); j++)
             if (ca[cs[j]].mark() == 0) {
                 subsumption_queue.insert(cs[j]);
@@ -28,6 +33,26 @@ void SimpSolver::gatherTouchedClauses() {
         if (ca[subsumption_queue[i]].mark() == 2) ca[subsumption_queue[i]].mark(0);
 
     n_touched = 0;
+}
+
+// Each queued clause costs a few misses: its own header, its variables' list sizes and the list
+// it scans. They are fetched in stages for the clauses 4, 12 and 24 places ahead, each stage
+// reading only what the one before it has brought in.
+void SimpSolver::prefetchSubsumptionAhead() const {
+    const int n = subsumption_queue.size();
+    if (n > 24) __builtin_prefetch(&ca[subsumption_queue[24]]);
+    if (n > 12) {
+        const Clause& c = ca[subsumption_queue[12]];
+        for (int i = 0; i < c.size() && i < 4; i++) occurs.prefetchSpan(var(c[i]));
+    }
+    if (n > 4) {
+        const Clause& c = ca[subsumption_queue[4]];
+        if (c.size() > 4) return;
+        Var best = var(c[0]);
+        for (int i = 1; i < c.size(); i++)
+            if (occurs.size(var(c[i])) < occurs.size(best)) best = var(c[i]);
+        occurs.prefetchList(best);
+    }
 }
 
 // Top-level assignments are presented as one-literal clauses, so that they delete the clauses
@@ -55,6 +80,7 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
 
         CRef cr = subsumption_queue.peek();
         subsumption_queue.pop();
+        prefetchSubsumptionAhead();
         Clause& c = ca[cr];
         if (c.mark()) continue;
 
@@ -70,12 +96,13 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
         for (int i = 1; i < c.size(); i++)
             if (occurs[var(c[i])].size() < occurs[best].size()) best = var(c[i]);
 
-        // The list's clauses lie anywhere in the arena: keep loading a window of them ahead.
-        const vec<CRef>& cs = occurs.lookup(best);
-        for (int j = 0; j < cs.size() && j < prefetch_window; j++) __builtin_prefetch(&ca[cs[j]]);
+        // Only a clause with all of c's abstraction bits can be subsumed or strengthened by it:
+        // the others are passed over without loading them.
+        const uint32_t  abs = c.abstraction();
+        const auto cs = occurs.lookup(best);
         for (int j = 0; j < cs.size(); j++) {
             if (c.mark()) break;
-            if (j + prefetch_window < cs.size()) __builtin_prefetch(&ca[cs[j + prefetch_window]]);
+            if ((abs & ~cs[j].abs) != 0) continue;
             CRef    dr = cs[j];
             Clause& d = ca[dr];
             if (d.mark() != 0 || dr == cr || (subsumption_lim != -1 && d.size() >= subsumption_lim)) continue;
@@ -142,7 +169,7 @@ bool SimpSolver::asymm(Var v, CRef cr) {
 bool SimpSolver::asymmVar(Var v) {
     assert(use_simplification);
     completeRegistration();
-    const vec<CRef>& cls = occurs.lookup(v);
+    const auto cls = occurs.lookup(v);
     if (value(v) != l_Undef || cls.size() == 0) return true;
 
     for (int i = 0; i < cls.size(); i++)

@@ -179,7 +179,7 @@ bool SimpSolver::xorReasoning() {
         for (Var v : vs)
             if (occurs[v].size() < occurs[best].size()) best = v;
         uint64_t         seen_masks = 0;
-        const vec<CRef>& cs = occurs.lookup(best);
+        const auto cs = occurs.lookup(best);
         for (int j = 0; j < cs.size(); j++) {
             const Clause& d = ca[cs[j]];
             if (d.mark() != 0 || d.size() != k || d.abstraction() != c.abstraction()) continue;
