@@ -67,9 +67,15 @@ public:
     bool inHeap(int n) const { return n < indices.size() && indices[n] >= 0; }
     int  operator[](int index) const { return heap[index].n; }
 
-    // Starts loading n's entry, for a call to come.
+    void prefetchIndex(int n) const {
+        if (n < indices.size()) __builtin_prefetch(&indices[n]);
+    }
+    // Starts loading n's entry and its children's, which a call to come compares it with.
     void prefetch(int n) const {
-        if (n < indices.size() && indices[n] >= 0) __builtin_prefetch(&heap[indices[n]], 1);
+        if (n >= indices.size() || indices[n] < 0) return;
+        int i = indices[n];
+        __builtin_prefetch(&heap[i], 1);
+        if (left(i) < heap.size()) __builtin_prefetch(&heap[left(i)], 1);
     }
 
     void decrease(int n) { percolateUp(refresh(n)); }

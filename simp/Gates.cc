@@ -30,13 +30,16 @@ int indexOf(const vec<CRef>& cs, CRef cr) {
 // y = AND(l1..lk) for the output literal y: the binaries (~y, li) and the clause (y, ~l1.. ~lk).
 bool andGate(const ClauseAllocator& ca, vec<char>& seen, Lit y, const vec<CRef>& with_y, const vec<CRef>& with_not_y,
              vec<char>& y_gate, vec<char>& not_y_gate) {
+    bool binaries = false;
     for (int i = 0; i < with_not_y.size(); i++) {
         const Clause& c = ca[with_not_y[i]];
         if (c.size() == 2) {
             Lit a = c[0] == ~y ? c[1] : c[0];
             seen[toInt(a)] = 1;
+            binaries = true;
         }
     }
+    if (!binaries) return false;
     bool found = false;
     for (int i = 0; i < with_y.size() && !found; i++) {
         const Clause& d = ca[with_y[i]];
@@ -63,17 +66,31 @@ bool andGate(const ClauseAllocator& ca, vec<char>& seen, Lit y, const vec<CRef>&
 }
 
 // v XOR x1 .. XOR xk = b over up to 'max_size' variables: all 2^k clauses of one parity.
+// The same for clauses over the same variables, whatever their signs.
+uint64_t variableSetKey(const Clause& c) {
+    uint64_t key = 0;
+    for (int j = 0; j < c.size(); j++) key += (uint64_t)(var(c[j]) + 1) * 0x9E3779B97F4A7C15ull;
+    return key;
+}
+
 bool xorGate(const ClauseAllocator& ca, Var v, const vec<CRef>& pos, const vec<CRef>& neg, int max_size,
              vec<char>& pos_gate, vec<char>& neg_gate) {
+    assert(max_size <= 8);
     for (int i = 0; i < pos.size(); i++) {
         const Clause& c = ca[pos[i]];
         int           k = c.size();
         if (k < 3 || k > max_size) continue;
+        // Half of the XOR's clauses hold ~v: without a clause over the same variables among them
+        // there is none, and the patterns need not be searched.
+        uint64_t key = variableSetKey(c);
+        bool     partner = false;
+        for (int j = 0; j < neg.size() && !partner; j++) partner = ca[neg[j]].size() == k && variableSetKey(ca[neg[j]]) == key;
+        if (!partner) continue;
         int parity = 0;
         for (int j = 0; j < k; j++) parity ^= sign(c[j]);
         // Each sign pattern of the parity over c's variables must be there.
-        int       need = 1 << (k - 1), have = 0;
-        vec<Lit>  pat(k);
+        int need = 1 << (k - 1), have = 0;
+        Lit pat[8];
         for (uint32_t bits = 0; bits < (1u << k); bits++) {
             if ((__builtin_popcount(bits) & 1) != parity) continue;
             for (int j = 0; j < k; j++) pat[j] = mkLit(var(c[j]), bits >> j & 1);

@@ -37,6 +37,14 @@ bool SimpSolver::luckyPhases() {
         cancelUntil(0);
     }
     phases.moveTo(polarity);
+    for (int k = 0; k < 2 * nVars(); k++) {
+        vec<Watcher>& ws = watches[toLit(k)];
+        if (ws.capacity() <= ws.size() + (ws.size() >> 2) + 2) continue;
+        vec<Watcher> tight;
+        tight.capacity(ws.size());
+        for (int j = 0; j < ws.size(); j++) tight.push(ws[j]);
+        tight.moveTo(ws);
+    }
     if (found) lucky_models++;
     return found;
 }

@@ -144,6 +144,7 @@ void SimpSolver::completeRegistration() {
         for (int i = registered_clauses; i < clauses.size(); i++) {
             for (; k < var_born.size() && var_born[k] <= i; k++) elim_heap.insert(v + k);
             // The input's clauses name variables all over: fetch a later clause's bookkeeping early.
+            if (i + 2 * registration_ahead < clauses.size()) prefetchRegistrationIndexes(clauses[i + 2 * registration_ahead]);
             if (i + registration_ahead < clauses.size()) prefetchRegistration(clauses[i + registration_ahead]);
             registerClause(clauses[i]);
         }
@@ -151,6 +152,15 @@ void SimpSolver::completeRegistration() {
     }
     var_born.clear(true);
     registered_clauses = clauses.size();
+}
+
+void SimpSolver::prefetchRegistrationIndexes(CRef cr) {
+    const Clause& c = ca[cr];
+    for (int i = 0; i < c.size(); i++) {
+        Var x = var(c[i]);
+        occurs.prefetchSpan(x);
+        elim_heap.prefetchIndex(x);
+    }
 }
 
 void SimpSolver::prefetchRegistration(CRef cr) {
@@ -243,6 +253,8 @@ bool SimpSolver::simplificationLoop() {
 
         for (int cnt = 0; !elim_heap.empty(); cnt++) {
             Var elim = elim_heap.removeMin();
+            // The next variable is most likely the new minimum: start loading its list.
+            if (!elim_heap.empty()) occurs.prefetchList(elim_heap[0]);
             if (interrupted()) break;
             if (isEliminated(elim) || value(elim) != l_Undef) continue;
 

@@ -165,7 +165,10 @@ protected:
     void     registerClause(CRef cr);
     void     completeRegistration();
     void     reserveOccurrences(int from);
+    // Registering reads per literal a list end and a heap entry that lie anywhere, each found
+    // through an index that lies anywhere too: the indexes are fetched twice as far ahead.
     static const int registration_ahead = 8;  // clauses between a prefetch and its use
+    void     prefetchRegistrationIndexes(CRef cr);
     void     prefetchRegistration(CRef cr);
 
     // The convenience forms over one or a few literals.

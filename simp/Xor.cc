@@ -180,9 +180,12 @@ bool SimpSolver::xorReasoning() {
             if (occurs[v].size() < occurs[best].size()) best = v;
         uint64_t         seen_masks = 0;
         const auto cs = occurs.lookup(best);
+        const uint32_t abs = c.abstraction();
         for (int j = 0; j < cs.size(); j++) {
+            // An entry's abstraction covers its clause's: a bit of c outside it rules the clause out.
+            if ((abs & ~cs[j].abs) != 0) continue;
             const Clause& d = ca[cs[j]];
-            if (d.mark() != 0 || d.size() != k || d.abstraction() != c.abstraction()) continue;
+            if (d.mark() != 0 || d.size() != k || d.abstraction() != abs) continue;
             uint32_t dm = 0;
             bool     same = true;
             for (int t = 0; t < k && same; t++) {
