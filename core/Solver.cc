@@ -269,7 +269,10 @@ void Solver::attachPending() {
         if (i + 8 < pending_attach.size()) prefetchWatchEnds(pending_attach[i + 8]);
         attachNow(pending_attach[i]);
     }
-    pending_attach.clear();
+    // A large batch (the input) does not come again: its lists and counters would only hold memory.
+    bool large = pending_attach.size() >= 4096;
+    pending_attach.clear(large);
+    if (large) attach_count.clear(true);
 }
 
 void Solver::prefetchWatchHeaders(CRef cr) const {

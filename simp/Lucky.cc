@@ -37,14 +37,9 @@ bool SimpSolver::luckyPhases() {
         cancelUntil(0);
     }
     phases.moveTo(polarity);
-    for (int k = 0; k < 2 * nVars(); k++) {
-        vec<Watcher>& ws = watches[toLit(k)];
-        if (ws.capacity() <= ws.size() + (ws.size() >> 2) + 2) continue;
-        vec<Watcher> tight;
-        tight.capacity(ws.size());
-        for (int j = 0; j < ws.size(); j++) tight.push(ws[j]);
-        tight.moveTo(ws);
-    }
+    // The tries moved watchers over the whole formula and grew many lists past their room, just
+    // before simplification needs its most memory.
+    shrinkWatchLists();
     if (found) lucky_models++;
     return found;
 }
