@@ -52,14 +52,3 @@ void Solver::garbageCollect() {
                (int)(ca.size() * ClauseAllocator::Unit_Size), (int)(to.size() * ClauseAllocator::Unit_Size));
     to.moveTo(ca);
 }
-
-void Solver::shrinkWatchLists() {
-    for (int k = 0; k < 2 * nVars(); k++) {
-        vec<Watcher>& ws = watches[toLit(k)];
-        if (ws.capacity() <= ws.size()) continue;
-        vec<Watcher> tight;
-        tight.capacity(ws.size());
-        for (int j = 0; j < ws.size(); j++) tight.push(ws[j]);
-        tight.moveTo(ws);
-    }
-}

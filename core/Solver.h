@@ -398,7 +398,6 @@ protected:
     void attachClause(CRef cr);
     void attachNow(CRef cr);
     void attachPending();
-    void shrinkWatchLists();  // each long-clause watch list to its size
     void prefetchWatchHeaders(CRef cr) const;
     void prefetchWatchEnds(CRef cr) const;
     void detachClause(CRef cr, bool strict = false);

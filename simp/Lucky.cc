@@ -37,9 +37,6 @@ bool SimpSolver::luckyPhases() {
         cancelUntil(0);
     }
     phases.moveTo(polarity);
-    // The tries moved watchers over the whole formula and grew many lists past their room, just
-    // before simplification needs its most memory.
-    shrinkWatchLists();
     if (found) lucky_models++;
     return found;
 }
