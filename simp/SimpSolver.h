@@ -217,6 +217,8 @@ protected:
     void gatherTouchedClauses();
     bool backwardSubsumptionCheck(bool verbose = false);
     void prefetchSubsumptionAhead() const;
+    void prefetchListSizes(CRef cr) const;     // of the clause's first four variables
+    void prefetchShortestList(CRef cr) const;  // of a short clause's variables
     bool asymm(Var v, CRef cr);
     bool asymmVar(Var v);
     bool merge(const Clause& _ps, const Clause& _qs, Var v, vec<Lit>& out_clause);

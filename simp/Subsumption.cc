@@ -41,18 +41,22 @@ void SimpSolver::gatherTouchedClauses() {
 void SimpSolver::prefetchSubsumptionAhead() const {
     const int n = subsumption_queue.size();
     if (n > 24) __builtin_prefetch(&ca[subsumption_queue[24]]);
-    if (n > 12) {
-        const Clause& c = ca[subsumption_queue[12]];
-        for (int i = 0; i < c.size() && i < 4; i++) occurs.prefetchSpan(var(c[i]));
-    }
-    if (n > 4) {
-        const Clause& c = ca[subsumption_queue[4]];
-        if (c.size() > 4) return;
-        Var best = var(c[0]);
-        for (int i = 1; i < c.size(); i++)
-            if (occurs.size(var(c[i])) < occurs.size(best)) best = var(c[i]);
-        occurs.prefetchList(best);
-    }
+    if (n > 12) prefetchListSizes(subsumption_queue[12]);
+    if (n > 4) prefetchShortestList(subsumption_queue[4]);
+}
+
+void SimpSolver::prefetchListSizes(CRef cr) const {
+    const Clause& c = ca[cr];
+    for (int i = 0; i < c.size() && i < 4; i++) occurs.prefetchSpan(var(c[i]));
+}
+
+void SimpSolver::prefetchShortestList(CRef cr) const {
+    const Clause& c = ca[cr];
+    if (c.size() > 4) return;
+    Var best = var(c[0]);
+    for (int i = 1; i < c.size(); i++)
+        if (occurs.size(var(c[i])) < occurs.size(best)) best = var(c[i]);
+    occurs.prefetchList(best);
 }
 
 // Top-level assignments are presented as one-literal clauses, so that they delete the clauses

@@ -158,6 +158,9 @@ bool SimpSolver::xorReasoning() {
     std::vector<Xor> xors;
     std::vector<Var> vs;
     for (int i = 0; i < clauses.size(); i++) {
+        // The lists lie anywhere: their sizes, then their entries, are fetched for later clauses.
+        if (i + 16 < clauses.size()) prefetchListSizes(clauses[i + 16]);
+        if (i + 8 < clauses.size()) prefetchShortestList(clauses[i + 8]);
         const Clause& c = ca[clauses[i]];
         int           k = c.size();
         if (c.mark() != 0 || k < 2 || k > xor_max_size) continue;
