@@ -269,8 +269,10 @@ void Solver::attachPending() {
         if (i + 8 < pending_attach.size()) prefetchWatchEnds(pending_attach[i + 8]);
         attachNow(pending_attach[i]);
     }
-    // A large batch (the input) does not come again: its lists and counters would only hold memory.
-    bool large = pending_attach.size() >= 4096;
+    // A batch as large as the input does not come again: its list and counters would only hold
+    // memory. Smaller batches keep them, so that a caller's many small batches do not pay for
+    // counters over every literal each time.
+    bool large = pending_attach.size() >= 4096 && pending_attach.size() >= nVars();
     pending_attach.clear(large);
     if (large) attach_count.clear(true);
 }

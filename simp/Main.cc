@@ -470,8 +470,6 @@ bool givenOnCommandLine(const char* option, void* args)
     return false;
 }
 
-}  // namespace
-
 // Large blocks (the clause arena, the occurrence lists, big queues) are mapped on their own, so that
 // each goes back to the system when it is freed. Left to itself the allocator raises this threshold
 // after every large block it frees and keeps later blocks in its heap, which only grows.
@@ -479,6 +477,8 @@ void tuneAllocator()
 {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,8 +2,8 @@
 #define Trevium_Occurrences_h
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 #include "core/SolverTypes.h"
 #include "mtl/XAlloc.h"
@@ -20,8 +20,8 @@ struct Occ {
 };
 
 // The occurrence lists of all variables, side by side in one block. A large batch of clauses sizes
-// each list once, in variable order; a list that outgrows its room moves to the end, and once
-// more than half of the block is left behind it is compacted in place. Released, the block goes
+// each list once, in variable order; a list that outgrows its room moves to the end, and once the
+// rooms left behind exceed a quarter of what is in use it is compacted in place. Released, the block goes
 // back to the system at once instead of as a million small pieces. Deleted entries are purged
 // lazily, per list.
 template<class Deleted>
