@@ -78,7 +78,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
     out_learnt.push();
     int index = trail.size() - 1;
-    if (verbosity == 4) {
+    if (tracing()) {
         printf("Analyzing conflict:");
         printClause(confl);
     }
@@ -116,7 +116,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             if (level(v) >= decisionLevel()) {
                 pathC++;
                 if (!isSelector(v) && reason(v) != CRef_Undef && ca[reason(v)].learnt()) {
-                    if (verbosity == 4) {
+                    if (tracing()) {
                         printLearntLit(q);
                         printf(" Learnt before in clause: ");
                         printClause(reason(v));
@@ -139,7 +139,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
     out_learnt[0] = ~p;
     for (int i = 0; i < selectors.size(); i++) out_learnt.push(selectors[i]);
-    if (verbosity == 4) printLearnt(out_learnt);
+    if (tracing()) printLearnt(out_learnt);
 
     out_learnt.copyTo(analyze_toclear);
     int i, j;
@@ -172,7 +172,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
     max_literals += out_learnt.size();
     out_learnt.shrink(i - j);
     tot_literals += out_learnt.size();
-    if (verbosity == 4) printLearnt(out_learnt);
+    if (tracing()) printLearnt(out_learnt);
 
     if (!incremental && out_learnt.size() <= lbSizeMinimizingClause) minimisationWithBinaryResolution(out_learnt);
 
@@ -201,7 +201,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
         szWithoutSelectors = out_learnt.size();
 
     lbd = computeLBD(out_learnt, out_learnt.size() - selectors.size());
-    if (verbosity == 4) printf(" LBD of learnt clause = %d\n", lbd);
+    if (tracing()) printf(" LBD of learnt clause = %d\n", lbd);
 
     // Literals of the conflict level implied by better learnt clauses get one more bump.
     for (int k = 0; k < lastDecisionLevel.size(); k++)

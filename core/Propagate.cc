@@ -87,7 +87,7 @@ CRef Solver::propagate() {
                 confl = cr;
                 qhead = trail.size();
                 while (i < end) *j++ = *i++;
-                if (verbosity == 4) printf("c Conflict on (%d@%d)\n", var(first) + 1, decisionLevel());
+                if (tracing()) printf("c Conflict on (%d@%d)\n", var(first) + 1, decisionLevel());
             } else
                 uncheckedEnqueue(first, cr);
         }

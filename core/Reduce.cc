@@ -42,11 +42,11 @@ void Solver::reduceDB() {
 
 // The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts.
 bool Solver::reduceDue() const {
-    return conflicts >= (uint64_t)curRestart * nbclausesbeforereduce && learnts.size() > 0;
+    return conflicts >= (uint64_t)nextReduceRound * nbclausesbeforereduce && learnts.size() > 0;
 }
 
 void Solver::reduce() {
-    curRestart = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
+    nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
     if (tiers)
         reduceTiers();
     else

@@ -73,7 +73,7 @@ lbool Solver::search(int) {
     starts++;
 
     for (;;) {
-        if (verbosity == 4) printf("c Current Decision Level = %d.\n", decisionLevel());
+        if (tracing()) printf("c Current Decision Level = %d.\n", decisionLevel());
         CRef confl = propagate();
 
         if (confl != CRef_Undef) {
@@ -103,7 +103,7 @@ lbool Solver::search(int) {
             if (status != l_Undef) return status;
         }
 
-        if (verbosity == 4)
+        if (tracing())
             for (int i = 0; i < trail.size(); i++)
                 printf("c trail[%d] = %d@%d\n", i, sign(trail[i]) ? -(var(trail[i]) + 1) : var(trail[i]) + 1,
                        level(var(trail[i])));
@@ -221,7 +221,7 @@ lbool Solver::solve_() {
     startTechniques();
     // Only multiple decision making reads the occurrence order and its scores: without it (the
     // default) a call skips their pass over every clause.
-    if (mdm_rnds > 0 || verbosity == 4) VAR_order();
+    if (mdm_rnds > 0 || tracing()) VAR_order();
     // The first round decides on level 0 upwards; the assumptions own those levels.
     if (mdm_rnds > 0 && assumptions.size() == 0) MDM_init();
     int rnds = mdm_rnds;

@@ -117,7 +117,7 @@ Solver::Solver()
       mcv_en(opt_mcv_en),
       all_MDs(0),
       mdm_calls(0),
-      curRestart(1),
+      nextReduceRound(1),
       ok(true),
       cla_inc(1),
       var_inc(1),

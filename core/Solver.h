@@ -7,12 +7,16 @@
 
 #include "core/BoundedQueue.h"
 #include "core/SolverTypes.h"
-#include "core/mdm.h"
+#include "core/MultipleDecisions.h"
 #include "mtl/Alg.h"
 #include "mtl/Heap.h"
 #include "mtl/Vec.h"
 #include "utils/Error.h"
 #include "utils/Options.h"
+
+#ifndef TREVIUM_TRACING
+#define TREVIUM_TRACING 0
+#endif
 
 namespace Trevium {
 
@@ -189,7 +193,7 @@ public:
     uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened, vivifyProps;
 
 protected:
-    long curRestart;
+    long nextReduceRound;
 
     struct VarData {
         CRef reason;
@@ -406,7 +410,9 @@ protected:
     bool satisfied(const Clause& c) const;
     void relocAll(ClauseAllocator& to);
 
-    // Trace printers.
+    // Trace printers, for verbosity 4 in a tracing build (-DTREVIUM_TRACE=ON); other builds compile
+    // the traces away, so that the hot paths do not test for them.
+    bool tracing() const { return TREVIUM_TRACING && verbosity == 4; }
     void printLit(Lit l);
     void printClause(CRef c);
     void printClause(Clause& c);
@@ -478,7 +484,7 @@ inline void Solver::uncheckedEnqueue(Lit p, CRef from) {
     assigns[var(p)] = lbool(!sign(p));
     vardata[var(p)] = mkVarData(from, decisionLevel());
     trail.push_(p);
-    if (__builtin_expect(verbosity == 4, 0)) traceAssign(p);
+    if (tracing()) traceAssign(p);
 }
 
 inline bool Solver::enqueue(Lit p, CRef from) {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "simp/Cubes.h"
+#include "app/Cubes.h"
 #include "simp/SimpSolver.h"
 #include "tests/fuzz/libfuzzer/techniques.h"
 #include "utils/Decompress.h"

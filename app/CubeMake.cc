@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "simp/Cubes.h"
+#include "app/Cubes.h"
 #include "utils/Compress.h"
 
 namespace Trevium {

@@ -1,5 +1,5 @@
-#ifndef Trevium_mdm_h
-#define Trevium_mdm_h
+#ifndef Trevium_MultipleDecisions_h
+#define Trevium_MultipleDecisions_h
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "simp/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>

@@ -24,8 +24,8 @@
 #endif
 
 #include "core/Dimacs.h"
-#include "simp/CommandLine.h"
-#include "simp/Cubes.h"
+#include "app/CommandLine.h"
+#include "app/Cubes.h"
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
 #include "utils/Error.h"

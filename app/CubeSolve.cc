@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "simp/Cubes.h"
+#include "app/Cubes.h"
 
 namespace Trevium {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/Dimacs.h"
-#include "simp/Cubes.h"
+#include "app/Cubes.h"
 
 namespace Trevium {
 

@@ -105,7 +105,7 @@ bool Solver::depFreeze(vec<Watcher>& ws, const Var& cand) {
 
 void Solver::closeRound() {
     numPVs = trail.size() - qhead;
-    if (verbosity == 4) {
+    if (tracing()) {
         printf("c Elected list (n = %d): \n", numPVs);
         printf("c [");
         printLits((Lit*)trail + qhead, numPVs);
@@ -135,7 +135,7 @@ void Solver::elect(Var cand, Lit dec) {
 }
 
 void Solver::MDM_init() {
-    if (verbosity == 4) printf("c Electing decisions..\n");
+    if (tracing()) printf("c Electing decisions..\n");
     mdm_calls++;
     int n = (int)occurs.size();
     for (int idx = 0; idx < n; idx++) {
@@ -168,7 +168,7 @@ void Solver::find_decs() {
 }
 
 void Solver::MDM() {
-    if (verbosity == 4) printf("c Electing decisions..\n");
+    if (tracing()) printf("c Electing decisions..\n");
     mdm_calls++;
     find_decs();
     // Every decision variable may already be assigned: the round then elects nothing.
