@@ -1,5 +1,6 @@
-// The default search, pinned: on these fixtures, with the default configuration and options, the
-// solver must make exactly the conflicts, decisions and propagations recorded here. A change of
+// The search, pinned: on these fixtures, with the default configuration (and with `best`) and
+// otherwise default options, the solver must make exactly the conflicts, decisions and
+// propagations recorded here. A change of
 // any count means the default search changed; that is only right when changing it is the point, and then the counts
 // are recorded again on purpose. The fixtures reach restarts, reductions and MDM rounds.
 
@@ -13,6 +14,7 @@ namespace {
 enum class Path { Core, Simp };
 
 struct Pinned {
+    const char* config;
     const char* fixture;
     Path        path;  // Simp: preprocessing first, as the program does it
     int         mdm;   // MDM rounds, 0 = off
@@ -22,18 +24,24 @@ struct Pinned {
 
 void PrintTo(const Pinned& p, std::ostream* os)
 {
-    *os << p.fixture << (p.path == Path::Simp ? " simp" : " core") << " mdm=" << p.mdm;
+    *os << p.config << " " << p.fixture << (p.path == Path::Simp ? " simp" : " core") << " mdm=" << p.mdm;
 }
 
 const Pinned pinned[] = {
-    {"pigeons-8-7.cnf", Path::Core, 0, false, 7643, 9106, 70371, 18, 2},
-    {"pigeons-8-7.cnf", Path::Simp, 0, false, 6632, 7895, 53591, 15, 2},
-    {"random3-170-unsat.cnf", Path::Core, 0, false, 6732, 7828, 212756, 1, 2},
-    {"random3-170-unsat.cnf", Path::Simp, 0, false, 8101, 9402, 255118, 2, 2},
-    {"random3-150-sat.cnf", Path::Core, 0, true, 1864, 2208, 55453, 1, 0},
-    {"random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
-    {"random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
-    {"pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
+    {"default", "pigeons-8-7.cnf", Path::Core, 0, false, 7643, 9106, 70371, 18, 2},
+    {"default", "pigeons-8-7.cnf", Path::Simp, 0, false, 6632, 7895, 53591, 15, 2},
+    {"default", "random3-170-unsat.cnf", Path::Core, 0, false, 6732, 7828, 212756, 1, 2},
+    {"default", "random3-170-unsat.cnf", Path::Simp, 0, false, 8101, 9402, 255118, 2, 2},
+    {"default", "random3-150-sat.cnf", Path::Core, 0, true, 1864, 2208, 55453, 1, 0},
+    {"default", "random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
+    {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
+    {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
+    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6511, 7620, 59041, 12, 2},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 7036, 8429, 59414, 11, 2},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 7856, 9093, 256814, 8, 3},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6842, 7962, 220939, 8, 2},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2959, 3563, 89322, 3, 1},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1481, 1768, 44810, 2, 0},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
@@ -42,7 +50,7 @@ class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
 template <class S>
 void solveAndCompare(S& s, const cnf::Formula& f, const Pinned& p)
 {
-    ASSERT_TRUE(s.applyConfig("default"));
+    ASSERT_TRUE(s.applyConfig(p.config));
     if (p.mdm > 0) {
         s.mdm_rnds = p.mdm;
         s.mdm_div = 1;
@@ -73,7 +81,7 @@ void solveAndCompare(S& s, const cnf::Formula& f, const Pinned& p)
     EXPECT_EQ(s.nbReduceDB, p.reductions);
 }
 
-TEST_P(PinnedSearch, DefaultCountsUnchanged)
+TEST_P(PinnedSearch, CountsUnchanged)
 {
     const Pinned&  p = GetParam();
     cnf::Formula   f = cnf::readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/" + p.fixture);
@@ -89,7 +97,7 @@ TEST_P(PinnedSearch, DefaultCountsUnchanged)
 std::string pinnedName(const ::testing::TestParamInfo<Pinned>& info)
 {
     const Pinned& p = info.param;
-    return nameOf(std::string(p.fixture) + (p.path == Path::Simp ? "_simp" : "_core") + "_mdm" + std::to_string(p.mdm));
+    return nameOf(std::string(p.config) + "_" + p.fixture + (p.path == Path::Simp ? "_simp" : "_core") + "_mdm" + std::to_string(p.mdm));
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, PinnedSearch, ::testing::ValuesIn(pinned), pinnedName);
