@@ -7,7 +7,6 @@
 
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
-#include "utils/Options.h"
 
 namespace Trevium {
 
@@ -16,11 +15,11 @@ namespace Trevium {
 // each. Every cube is solved under assumptions in the same solver, in order. -cube-depth writes
 // such a file instead of solving: the formula as read and 2^D cubes over D split variables.
 
+// The options -cube-range, -cube-depth and -cube-output (app/ProgramOptions.h).
 struct CubeOptions {
-    StringOption range{"MAIN", "cube-range", "Solve only the cubes A to B (counted from 1) of a cube file: A:B, A: or A."};
-    IntOption    depth{"MAIN", "cube-depth", "Write the formula and 2^D cubes over D lookahead variables instead of solving (0: off).", 0,
-                    IntRange(0, 24)};
-    StringOption output{"MAIN", "cube-output", "The file -cube-depth writes (.gz and .xz compressed); standard output without it."};
+    const char* range;
+    int         depth;
+    const char* output;
 };
 
 // What the input turned out to be, with what cube solving or cube making needs of it.

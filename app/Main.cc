@@ -26,6 +26,7 @@
 #include "core/Dimacs.h"
 #include "app/CommandLine.h"
 #include "app/Cubes.h"
+#include "app/ProgramOptions.h"
 #include "simp/SimpSolver.h"
 #include "utils/Decompress.h"
 #include "utils/Error.h"
@@ -457,19 +458,6 @@ void closeResult(FILE* res, const char* name)
     exit(0);
 }
 
-// Whether the command line sets the option, in any of its forms: the configuration leaves it be.
-bool givenOnCommandLine(const char* option, void* args)
-{
-    for (const std::string& a : *(const std::vector<std::string>*)args) {
-        size_t i = a.compare(0, 2, "--") == 0 ? 2 : a.compare(0, 1, "-") == 0 ? 1 : std::string::npos;
-        if (i == std::string::npos) continue;
-        if (a.compare(i, 3, "no-") == 0) i += 3;
-        size_t end = a.find('=', i);
-        if (a.compare(i, end == std::string::npos ? std::string::npos : end - i, option) == 0) return true;
-    }
-    return false;
-}
-
 // Large blocks (the clause arena, the occurrence lists, big queues) are mapped on their own, so that
 // each goes back to the system when it is freed. Left to itself the allocator raises this threshold
 // after every large block it frees and keeps later blocks in its heap, which only grows.
@@ -497,39 +485,27 @@ int main(int argc, char** argv)
         setDoublePrecision();
         if (!quiet) printf("WARNING: for repeatability, setting FPU to use double precision\n");
 
-        IntOption    verb("MAIN", "verb", "Verbosity level (0=silent, 1=some, 2=more).", 1, IntRange(0, 2));
-        BoolOption   mod("MAIN", "model", "show model.", false);
-        IntOption    vv("MAIN", "vv", "Verbosity every vv conflicts", 10000, IntRange(1, INT32_MAX));
-        BoolOption   pre("MAIN", "pre", "Completely turn on/off any preprocessing.", true);
-        StringOption dimacs("MAIN", "dimacs", "If given, stop after preprocessing and write the result to this file.");
-        IntOption    cpu_lim("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX, IntRange(0, INT32_MAX));
-        IntOption    mem_lim("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX, IntRange(0, INT32_MAX));
-
-        BoolOption   quiet_opt("MAIN", "q", "Print nothing but the status line and the model.", false);
-        CubeOptions  cube_opts;
-
-        StringOption config("MAIN", "config", "Search configuration: default (the default search) or best (every technique on).",
-                            "default");
-
-        std::vector<std::string> given(argv + 1, argv + argc);
+        CommandLineOptions command_line;
         parseOptions(argc, argv, true);
-        if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
-
-        SimpSolver     S;
-        if (!S.applyConfig(config, givenOnCommandLine, &given)) {
-            fprintf(stderr, "ERROR! Unknown configuration \"%s\" (known: %s).\n", (const char*)config, Solver::configNames());
+        ProgramOptions opts;
+        if (!command_line.read(opts)) {
+            fprintf(stderr, "ERROR! Unknown configuration \"%s\" (known: %s).\n", opts.config, SolverOptions::configNames());
             exit(1);
         }
+        CubeOptions cube_opts{opts.cube_range, opts.cube_depth, opts.cube_output};
+        if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
+
+        SimpSolver     S(opts.solver);
         DefaultSignals default_signals;
         double         initial_time = cpuTime();
 
         // One solving call and no clause after it: eliminations keep only what models need.
         S.restorable = false;
-        if (!pre) S.eliminate(true);
+        if (!opts.pre) S.eliminate(true);
 
-        S.verbosity = quiet ? -1 : (int)verb;  // below 0: not even the lines verbosity 0 keeps
-        S.verbEveryConflicts = vv;
-        S.showModel = mod;
+        S.verbosity = quiet ? -1 : opts.verb;  // below 0: not even the lines verbosity 0 keeps
+        S.verbEveryConflicts = opts.vv;
+        S.showModel = opts.model;
         S.lastRestartLine = true;
         solver = &S;
         // A scheduler's or timeout's SIGTERM is taken as a Ctrl-C, so its stop leaves well-formed output.
@@ -537,8 +513,8 @@ int main(int argc, char** argv)
         signal(SIGTERM, SIGINT_exit);
         signal(SIGXCPU, SIGINT_exit);
 
-        limitResource(RLIMIT_CPU, cpu_lim, 1, "CPU-time");
-        limitResource(RLIMIT_AS, mem_lim, 1048576, "Virtual memory");
+        limitResource(RLIMIT_CPU, opts.cpu_lim, 1, "CPU-time");
+        limitResource(RLIMIT_AS, opts.mem_lim, 1048576, "Virtual memory");
 
         gzFile in = openInput(argc, argv);
         if (in == NULL) {
@@ -610,11 +586,11 @@ int main(int argc, char** argv)
             exit(runStatus(S, 20));
         }
 
-        if (dimacs) {
+        if (opts.dimacs) {
             if (S.verbosity > 0)
                 printf("c =======================================[ Writing DIMACS ]===============================================\n");
             vec<Lit> none;
-            S.toDimacs((const char*)dimacs, none);
+            S.toDimacs(opts.dimacs, none);
             if (S.verbosity > 0) printStats(S);
             if (res != NULL) closeResult(res, res_name);
             S.closeProof();

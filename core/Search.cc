@@ -201,6 +201,7 @@ void Solver::checkSolvingCall() const {
 
 lbool Solver::solve_() {
     checkSolvingCall();
+    startSchedules();
     endOfInput();
     model.clear();
     conflict.clear();

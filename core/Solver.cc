@@ -6,115 +6,24 @@
 
 using namespace Trevium;
 
-// The core's tunables. They register after the simplifier's and before the driver's, which the
-// help listing depends on; init_priority pins that order across translation units.
-#define TREVIUM_CORE_OPT __attribute__((init_priority(201)))
-
-static const char* _cat = "CORE";
-static const char* _cr = "CORE -- RESTART";
-static const char* _cred = "CORE -- REDUCE";
-static const char* _cm = "CORE -- MINIMIZE";
-static const char* _certified = "CORE -- CERTIFIED UNSAT";
-
-static BoolOption opt_incremental TREVIUM_CORE_OPT(_cat, "incremental", "Use incremental SAT solving", false);
-
-static DoubleOption opt_K TREVIUM_CORE_OPT(_cr, "K", "The constant used to force restart", 0.8,
-                                           DoubleRange(0, false, 1, false));
-static DoubleOption opt_R TREVIUM_CORE_OPT(_cr, "R", "The constant used to block restart", 1.4,
-                                           DoubleRange(1, false, 5, false));
-static IntOption opt_size_lbd_queue TREVIUM_CORE_OPT(_cr, "szLBDQueue", "The size of moving average for LBD (restarts)", 50,
-                                                     IntRange(10, INT32_MAX));
-static IntOption opt_size_trail_queue TREVIUM_CORE_OPT(_cr, "szTrailQueue",
-                                                       "The size of moving average for trail (block restarts)", 5000,
-                                                       IntRange(10, INT32_MAX));
-
-static IntOption opt_first_reduce_db TREVIUM_CORE_OPT(_cred, "firstReduceDB", "The number of conflicts before the first reduce DB",
-                                                      2000, IntRange(0, INT32_MAX));
-static IntOption opt_inc_reduce_db TREVIUM_CORE_OPT(_cred, "incReduceDB", "Increment for reduce DB", 300, IntRange(0, INT32_MAX));
-static IntOption opt_spec_inc_reduce_db TREVIUM_CORE_OPT(_cred, "specialIncReduceDB", "Special increment for reduce DB", 1000,
-                                                         IntRange(0, INT32_MAX));
-static IntOption opt_lb_lbd_frozen_clause TREVIUM_CORE_OPT(_cred, "minLBDFrozenClause",
-                                                           "Protect clauses if their LBD decrease and is lower than (for one turn)",
-                                                           30, IntRange(0, INT32_MAX));
-
-static IntOption opt_lb_size_minimzing_clause TREVIUM_CORE_OPT(_cm, "minSizeMinimizingClause",
-                                                               "The min size required to minimize clause", 30,
-                                                               IntRange(3, INT32_MAX));
-static IntOption opt_lb_lbd_minimzing_clause TREVIUM_CORE_OPT(_cm, "minLBDMinimizingClause",
-                                                              "The min LBD required to minimize clause", 6,
-                                                              IntRange(3, INT32_MAX));
-
-static DoubleOption opt_var_decay TREVIUM_CORE_OPT(_cat, "var-decay", "The variable activity decay factor", 0.8,
-                                                   DoubleRange(0, false, 1, false));
-static DoubleOption opt_clause_decay TREVIUM_CORE_OPT(_cat, "cla-decay", "The clause activity decay factor", 0.999,
-                                                      DoubleRange(0, false, 1, false));
-static DoubleOption opt_random_var_freq TREVIUM_CORE_OPT(
-    _cat, "rnd-freq", "The frequency with which the decision heuristic tries to choose a random variable", 0,
-    DoubleRange(0, true, 1, true));
-static DoubleOption opt_random_seed TREVIUM_CORE_OPT(_cat, "rnd-seed", "Used by the random variable selection", 91648253,
-                                                     DoubleRange(0, false, HUGE_VAL, false));
-static IntOption opt_ccmin_mode TREVIUM_CORE_OPT(_cat, "ccmin-mode",
-                                                 "Controls conflict clause minimization (0=none, 1=basic, 2=deep)", 2,
-                                                 IntRange(0, 2));
-static IntOption opt_phase_saving TREVIUM_CORE_OPT(_cat, "phase-saving",
-                                                   "Controls the level of phase saving (0=none, 1=limited, 2=full)", 2,
-                                                   IntRange(0, 2));
-static BoolOption opt_rnd_init_act TREVIUM_CORE_OPT(_cat, "rnd-init", "Randomize the initial activity", false);
-static DoubleOption opt_garbage_frac TREVIUM_CORE_OPT(
-    _cat, "gc-frac", "The fraction of wasted memory allowed before a garbage collection is triggered", 0.20,
-    DoubleRange(0, false, HUGE_VAL, false));
-
-static BoolOption opt_certified TREVIUM_CORE_OPT(_certified, "certified", "Certified UNSAT using DRUP format", false);
-static StringOption opt_certified_file TREVIUM_CORE_OPT(_certified, "certified-output", "Certified UNSAT output file", "NULL");
-static BoolOption opt_certified_binary TREVIUM_CORE_OPT(_certified, "certified-binary", "Certified UNSAT in the binary DRAT format (implies -certified)", false);
-
-static IntOption opt_mdm_rnds TREVIUM_CORE_OPT(_cat, "mdm", "MDM rounds", 0, IntRange(0, INT32_MAX));
-static IntOption opt_mdm_freq TREVIUM_CORE_OPT(_cat, "mdm-freq", "MDM execution frequency", 100000, IntRange(1, INT32_MAX));
-static IntOption opt_mdm_div TREVIUM_CORE_OPT(_cat, "mdm-div", "MDM frequency dividor", 0, IntRange(0, INT32_MAX));
-static IntOption opt_mdm_inc TREVIUM_CORE_OPT(_cat, "mdm-inc", "MDM dividor increment", 1, IntRange(0, INT32_MAX));
-static BoolOption opt_mcv_en TREVIUM_CORE_OPT(_cat, "mcv", "enable MCV variables selection", true);
-
 //=================================================================================================
 // Construction.
 
-Solver::Solver()
-    : verbosity(0),
+Solver::Solver(const SolverOptions& options)
+    : SolverOptions(options),
+      verbosity(0),
       verbEveryConflicts(10000),
       showModel(0),
       lastRestartLine(false),
-      K(opt_K),
-      R(opt_R),
-      sizeLBDQueue(opt_size_lbd_queue),
-      sizeTrailQueue(opt_size_trail_queue),
-      firstReduceDB(opt_first_reduce_db),
-      incReduceDB(opt_inc_reduce_db),
-      specialIncReduceDB(opt_spec_inc_reduce_db),
-      lbLBDFrozenClause(opt_lb_lbd_frozen_clause),
-      lbSizeMinimizingClause(opt_lb_size_minimzing_clause),
-      lbLBDMinimizingClause(opt_lb_lbd_minimzing_clause),
-      var_decay(opt_var_decay),
-      clause_decay(opt_clause_decay),
-      random_var_freq(opt_random_var_freq),
-      random_seed(opt_random_seed),
-      ccmin_mode(opt_ccmin_mode),
-      phase_saving(opt_phase_saving),
       rnd_pol(false),
-      rnd_init_act(opt_rnd_init_act),
-      garbage_frac(opt_garbage_frac),
       certifiedOutput(NULL),
-      certifiedUNSAT(opt_certified || opt_certified_binary),
+      certifiedUNSAT(certified || binaryProof),
       proofError(false),
       proofClosed(false),
-      binaryProof(opt_certified_binary),
       nbRemovedClauses(0), nbReducedClauses(0), nbDL2(0), nbBin(0), nbUn(0), nbReduceDB(0),
       solves(0), starts(0), decisions(0), rnd_decisions(0), propagations(0), conflicts(0), conflictsRestarts(0),
       nbstopsrestarts(0), nbstopsrestartssame(0), lastblockatrestart(0),
       dec_vars(0), clauses_literals(0), learnts_literals(0), max_literals(0), tot_literals(0),
-      mdm_rnds(opt_mdm_rnds),
-      mdm_freq(opt_mdm_freq),
-      mdm_div(opt_mdm_div),
-      mdm_inc(opt_mdm_inc),
-      mcv_en(opt_mcv_en),
       all_MDs(0),
       mdm_calls(0),
       nextReduceRound(1),
@@ -129,14 +38,13 @@ Solver::Solver()
       order_heap(VarOrderLt(activity)),
       progress_estimate(0),
       remove_satisfied(true),
-      nbclausesbeforereduce(firstReduceDB),
+      nbclausesbeforereduce(0),
       sumLBD(0),
       MYFLAG(0),
       loading(true),
       conflict_budget(-1),
       propagation_budget(-1),
       asynch_interrupt(false),
-      incremental(opt_incremental),
       nbVarsInitialFormula(INT32_MAX),
       totalTime4Sat(0.),
       totalTime4Unsat(0.),
@@ -145,12 +53,10 @@ Solver::Solver()
       numPVs(0),
       numFree(0),
       ref_vars(0) {
-    lbdQueue.initSize((int)sizeLBDQueue);
-    trailQueue.initSize((int)sizeTrailQueue);
     // One stamp slot for level 0; newVar adds one per variable, so levels up to nVars() fit.
     permDiff.push(0);
     initTechniques();
-    if (certifiedUNSAT) openProof(opt_certified_file);
+    if (certifiedUNSAT) openProof(certifiedFile);
 }
 
 Solver::~Solver() {}

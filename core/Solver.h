@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/BoundedQueue.h"
+#include "core/SolverOptions.h"
 #include "core/SolverTypes.h"
 #include "core/MultipleDecisions.h"
 #include "mtl/Alg.h"
@@ -20,9 +21,11 @@
 
 namespace Trevium {
 
-class Solver {
+// The options are the first group of the solver's state (core/SolverOptions.h): read as fields,
+// set before the first solving call.
+class Solver : public SolverOptions {
 public:
-    Solver();
+    explicit Solver(const SolverOptions& options = SolverOptions());
     virtual ~Solver();
 
     // Building the formula. Whoever loads the input calls endOfInput() once after its last clause:
@@ -90,6 +93,10 @@ public:
     // Memory management.
     virtual void garbageCollect();
 
+    // The schedules derived from the options, set once by the first solving call.
+    virtual void deriveSchedules();
+    bool schedulesStarted = false;
+
     // A simplification round between two restarts (none in the core); false on a refutation.
     virtual bool inprocess() { return true; }
     void checkGarbage(double gf);
@@ -116,7 +123,6 @@ public:
     void proofDelete(const vec<Lit>& ps) { proofDelete((const Lit*)ps, ps.size()); }
     void proofEmpty();
 
-
     // Results and reporting.
     vec<lbool> model;
     vec<Lit>   conflict;
@@ -124,32 +130,13 @@ public:
     int        verbEveryConflicts;
     int        showModel;
     bool       lastRestartLine;  // the "c last restart" line after a satisfiable search (the program's)
+    bool       rnd_pol;
 
-    // Parameters.
-    double       K;
-    double       R;
-    double       sizeLBDQueue;
-    double       sizeTrailQueue;
-    int          firstReduceDB;
-    int          incReduceDB;
-    int          specialIncReduceDB;
-    unsigned int lbLBDFrozenClause;
-    int          lbSizeMinimizingClause;
-    unsigned int lbLBDMinimizingClause;
-    double       var_decay;
-    double       clause_decay;
-    double       random_var_freq;
-    double       random_seed;
-    int          ccmin_mode;
-    int          phase_saving;
-    bool         rnd_pol;
-    bool         rnd_init_act;
-    double       garbage_frac;
+    // Proof output.
     FILE*        certifiedOutput;
-    bool         certifiedUNSAT;
+    bool         certifiedUNSAT;  // a proof is being written
     bool         proofError;  // a proof line could not be written; the trace is incomplete
     bool         proofClosed; // the trace ended with a solving call; later calls are refused until cleared
-    bool         binaryProof; // the trace is written in the binary DRAT form
 
     // Statistics.
     uint64_t nbRemovedClauses, nbReducedClauses, nbDL2, nbBin, nbUn, nbReduceDB;
@@ -157,37 +144,9 @@ public:
     uint64_t nbstopsrestarts, nbstopsrestartssame, lastblockatrestart;
     uint64_t dec_vars, clauses_literals, learnts_literals, max_literals, tot_literals;
 
-    // Multiple decision making: parameters and counters.
-    int     mdm_rnds;
-    int     mdm_freq;
-    int     mdm_div;
-    int     mdm_inc;
-    bool    mcv_en;
+    // Multiple decision making: counters.
     int64_t all_MDs;
     int64_t mdm_calls;
-
-    // Search techniques beyond the default search; each is off unless its option or a
-    // configuration switches it on (core/Config.cc).
-    bool   modes;             // alternate focused and stable mode (core/Modes.cc)
-    int    modeInit;          // conflicts of the first mode
-    double modeGrow;          // each mode lasts this factor longer than the one before
-    int    lubyBase;          // conflicts per unit of the stable mode's restart sequence
-    double stableVarDecay;    // variable activity decay in stable mode
-    bool   targetPhases;      // stable mode decides by the target phases (core/Phases.cc)
-    bool   rephasing;         // reset the saved phases on a growing schedule
-    int    rephaseInt;        // conflicts before the first rephase; the interval grows by it
-    bool   walk;              // local search for phases at some rephases (core/LocalSearch.cc)
-    int    walkEffort;        // walk steps per thousand propagations of the search
-    bool   tiers;             // three tiers of learnt clauses (core/Tiers.cc)
-    int    tier1Lbd;          // learnt clauses of at most this LBD are kept for good
-    int    tier2Lbd;          // up to this LBD kept while used since the previous reduction
-    bool   vivification;      // shorten upper-tier learnt clauses (core/Vivify.cc)
-    int    vivifyEffort;      // vivification propagations per thousand of the search
-
-    // Configurations: a name that sets the technique fields above; `keep` names the options set
-    // explicitly, whose fields the configuration leaves alone. False for an unknown name.
-    virtual bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr);
-    static const char* configNames();  // the known names, for messages
 
     // Statistics of the techniques.
     uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened, vivifyProps;
@@ -278,7 +237,6 @@ protected:
     std::atomic<bool> asynch_interrupt;
 
     // Incremental solving.
-    int    incremental;
     int    nbVarsInitialFormula;
     double totalTime4Sat, totalTime4Unsat;
     int    nbSatCalls, nbUnsatCalls;
@@ -355,6 +313,7 @@ protected:
     void   learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors, bool& blocked);
     lbool  decide();
     void   initTechniques();
+    void   startSchedules();
     void   startTechniques();
     bool   restartDue(int conflictC);
     void   restart();

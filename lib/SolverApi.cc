@@ -5,7 +5,7 @@
 
 #include "core/Dimacs.h"
 #include "trevium/trevium.hpp"
-#include "lib/EmbeddedSolver.h"
+#include "lib/InstanceOptions.h"
 #include "utils/Decompress.h"
 #include "utils/Error.h"
 
@@ -17,7 +17,7 @@ namespace trevium {
 static const int max_var = INT_MAX / 2;
 
 struct Solver::Impl {
-    EmbeddedSolver   s;
+    SimpSolver   s;
     vec<Lit>         lits;  // the clause or assumptions being converted
     std::vector<int> conflict;
     vec<char>        failed_mark;  // per literal code: a failed assumption (both signs may fail)
@@ -216,7 +216,7 @@ bool Solver::failed(int assumption) const {
 }
 
 Statistics Solver::statistics() const {
-    const EmbeddedSolver& s = impl->s;
+    const SimpSolver& s = impl->s;
     return Statistics{s.conflicts, s.decisions, s.propagations, s.starts, s.solves};
 }
 

@@ -1,71 +1,10 @@
-#include <cstring>
-
 #include "simp/SimpSolver.h"
-#include "utils/Options.h"
 
 using namespace Trevium;
 
-// These options register after the core's (init_priority 201), so the listing of the options
-// that were there before stays as it was.
-#define TREVIUM_INPROC_OPT __attribute__((init_priority(202)))
-
-static const char* _cat = "INPROC";
-
-static BoolOption opt_xor TREVIUM_INPROC_OPT(
-    _cat, "xor", "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).",
-    false);
-static IntOption opt_xor_size TREVIUM_INPROC_OPT(_cat, "xor-size", "Longest XOR constraint searched for among the clauses.", 5,
-                                                 IntRange(3, 6));
-static BoolOption opt_equiv TREVIUM_INPROC_OPT(_cat, "equiv", "Substitute equivalent literals (cycles of binary clauses).", false);
-static BoolOption opt_probe TREVIUM_INPROC_OPT(_cat, "probe", "Probe the roots of the binary implication graph for failed literals.", false);
-static Int64Option opt_probe_props TREVIUM_INPROC_OPT(_cat, "probe-props", "Propagations allowed to one probing pass.", 10000000,
-                                                      Int64Range(0, INT64_MAX));
-static BoolOption opt_probe_hbr TREVIUM_INPROC_OPT(_cat, "probe-hbr", "Learn the hyper-binary resolvents found while probing.", false);
-static BoolOption opt_gates TREVIUM_INPROC_OPT(_cat, "gates", "Eliminate variables defined by gates with the gate's resolvents only.", false);
-static BoolOption opt_inprocess TREVIUM_INPROC_OPT(_cat, "inprocess", "Simplify again at restarts during the search.", false);
-static BoolOption opt_subsume TREVIUM_INPROC_OPT(
-    _cat, "subsume", "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds.", false);
-static IntOption opt_subsume_effort TREVIUM_INPROC_OPT(_cat, "subsume-effort", "Subsumption steps per thousand propagations of the search.",
-                                                      1000, IntRange(0, INT32_MAX));
-static IntOption opt_subsume_size TREVIUM_INPROC_OPT(_cat, "subsume-size", "Longest clause taking part in the subsumption of learnt clauses.",
-                                                    100, IntRange(2, INT32_MAX));
-static BoolOption opt_lucky TREVIUM_INPROC_OPT(_cat, "lucky", "Try assignments of one sign in variable order before the search.", false);
-static IntOption  opt_inprocess_int TREVIUM_INPROC_OPT(
-    _cat, "inprocess-int", "Conflicts before the first simplification round; the k-th waits k times as long.", 5000,
-    IntRange(1, INT32_MAX));
-
-void SimpSolver::readInprocessOptions() {
-    use_xor = opt_xor;
-    xor_max_size = opt_xor_size;
-    use_equiv = opt_equiv;
-    use_probe = opt_probe;
-    probe_budget = opt_probe_props;
-    probe_hbr = opt_probe_hbr;
-    use_gates = opt_gates;
-    use_subsume = opt_subsume;
-    use_lucky = opt_lucky;
-    subsume_effort = opt_subsume_effort;
-    subsume_max_size = opt_subsume_size;
-    use_inprocess = opt_inprocess;
-    inprocess_interval = opt_inprocess_int;
+void SimpSolver::deriveSchedules() {
+    Solver::deriveSchedules();
     next_inprocess = (uint64_t)inprocess_interval;
-}
-
-// The configurations of the core switch these techniques as well: on in `best`, off in `default`.
-bool SimpSolver::applyConfig(const char* name, bool (*keep)(const char*, void*), void* ctx) {
-    if (!Solver::applyConfig(name, keep, ctx)) return false;
-    bool on = strcmp(name, "best") == 0;
-    const struct {
-        const char* option;
-        bool SimpSolver::*field;
-    } techniques[] = {
-        {"xor", &SimpSolver::use_xor},         {"equiv", &SimpSolver::use_equiv},     {"probe", &SimpSolver::use_probe},
-        {"probe-hbr", &SimpSolver::probe_hbr}, {"gates", &SimpSolver::use_gates},     {"subsume", &SimpSolver::use_subsume},
-        {"inprocess", &SimpSolver::use_inprocess}, {"lucky", &SimpSolver::use_lucky},
-    };
-    for (const auto& t : techniques)
-        if (keep == nullptr || !keep(t.option, ctx)) this->*t.field = on;
-    return true;
 }
 
 // The occurrence lists and the clauses' abstractions come back for one round: the arena is

@@ -157,7 +157,9 @@ public:
         moveToEnd(v, s.size + n);
     }
 
+    // Offsets into a pool not yet allocated are no addresses at all: nothing to fetch.
     void prefetchEnd(Var v) const {
+        if (pool == nullptr) return;
         const Span& s = spans[v];
         __builtin_prefetch(pool + s.start + s.size, 1);
     }
@@ -167,6 +169,7 @@ public:
     }
     // The first two cache lines of list v.
     void prefetchList(Var v) const {
+        if (pool == nullptr) return;
         const Occ* l = pool + spans[v].start;
         __builtin_prefetch(l);
         __builtin_prefetch(l + 8);

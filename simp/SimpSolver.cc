@@ -1,42 +1,16 @@
 #include "simp/SimpSolver.h"
 
 #include "mtl/Sort.h"
-#include "utils/Options.h"
 
 using namespace Trevium;
-
-// The simplifier's options register before the core's (init_priority 201), which the help
-// listing depends on.
-#define TREVIUM_SIMP_OPT __attribute__((init_priority(200)))
-
-static const char* _cat = "SIMP";
-
-static BoolOption opt_use_asymm TREVIUM_SIMP_OPT(_cat, "asymm", "Shrink clauses by asymmetric branching.", false);
-static BoolOption opt_use_rcheck TREVIUM_SIMP_OPT(_cat, "rcheck", "Check if a clause is already implied. (costly)", false);
-static BoolOption opt_use_elim TREVIUM_SIMP_OPT(_cat, "elim", "Perform variable elimination.", true);
-static IntOption  opt_grow TREVIUM_SIMP_OPT(_cat, "grow", "Allow a variable elimination step to grow by a number of clauses.", 0);
-static IntOption  opt_clause_lim TREVIUM_SIMP_OPT(
-    _cat, "cl-lim", "Variables are not eliminated if it produces a resolvent with a length above this limit. -1 means no limit", 20,
-    IntRange(-1, INT32_MAX));
-static IntOption opt_subsumption_lim TREVIUM_SIMP_OPT(
-    _cat, "sub-lim", "Do not check if subsumption against a clause larger than this. -1 means no limit.", 1000,
-    IntRange(-1, INT32_MAX));
-static DoubleOption opt_simp_garbage_frac TREVIUM_SIMP_OPT(
-    _cat, "simp-gc-frac", "The fraction of wasted memory allowed before a garbage collection is triggered during simplification.",
-    0.5, DoubleRange(0, false, HUGE_VAL, false));
 
 //=================================================================================================
 // Construction.
 
-SimpSolver::SimpSolver()
-    : restorable(true),
-      grow(opt_grow),
-      clause_lim(opt_clause_lim),
-      subsumption_lim(opt_subsumption_lim),
-      simp_garbage_frac(opt_simp_garbage_frac),
-      use_asymm(opt_use_asymm),
-      use_rcheck(opt_use_rcheck),
-      use_elim(opt_use_elim),
+SimpSolver::SimpSolver(const SolverOptions& options)
+    : Solver(options),
+      restorable(true),
+      next_inprocess(0),
       merges(0),
       asymm_lits(0),
       eliminated_vars(0),
@@ -62,7 +36,6 @@ SimpSolver::SimpSolver()
       subsume_props_mark(0),
       lucky_tried(false),
       rounds_eliminate(false) {
-    readInprocessOptions();
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -327,6 +300,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
 
 lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
     checkSolvingCall();
+    startSchedules();
     endOfInput();
     vec<Var> extra_frozen;
     lbool    result = l_True;

@@ -16,7 +16,7 @@ namespace Trevium {
 // variables by bounded resolution; after a satisfiable search it extends the model to them.
 class SimpSolver : public Solver {
 public:
-    SimpSolver();
+    explicit SimpSolver(const SolverOptions& options = SolverOptions());
     ~SimpSolver() override;
 
     // Building the formula.
@@ -73,38 +73,13 @@ public:
     // Memory management.
     void garbageCollect() override;
 
-    // Parameters.
-    int    grow;
-    int    clause_lim;
-    int    subsumption_lim;
-    double simp_garbage_frac;
-    bool   use_asymm;
-    bool   use_rcheck;
-    bool   use_elim;
+    uint64_t next_inprocess;  // conflicts at which the next simplification round is due
 
     // Statistics.
     int merges;
     int asymm_lits;
     int eliminated_vars;
     int restored_vars;
-
-    // Techniques beyond the preprocessor proper, each off by default (their options are in
-    // simp/Inprocess.cc): XOR reasoning, equivalent-literal substitution, failed-literal probing,
-    // gate-aware elimination, and simplification rounds during the search.
-    bool    use_xor;
-    int     xor_max_size;
-    bool    use_equiv;
-    bool    use_probe;
-    bool    probe_hbr;  // probing also learns hyper-binary resolvents
-    bool    use_gates;
-    bool    use_subsume;  // subsumption among learnt and irredundant clauses in the rounds
-    bool    use_lucky;    // try fixed assignments before the search (simp/Lucky.cc)
-    int     subsume_effort;
-    int     subsume_max_size;
-    bool    use_inprocess;
-    int      inprocess_interval;
-    uint64_t next_inprocess;  // conflicts at which the next round is due
-    int64_t  probe_budget;
 
     // Their statistics.
     int xors_found, xor_units, xor_equivs;
@@ -116,8 +91,7 @@ public:
     int subsumed_clauses, strengthened_clauses, promoted_clauses;
     int inprocess_rounds;
 
-    // The core's configurations, which switch these techniques too.
-    bool applyConfig(const char* name, bool (*keep)(const char* option, void* ctx) = nullptr, void* ctx = nullptr) override;
+    void deriveSchedules() override;
 
     // One simplification round at a restart, when due: probing, and with the occurrence lists
     // rebuilt for the round, subsumption, elimination, substitution and XOR reasoning.
@@ -193,7 +167,6 @@ protected:
     // Whether the preprocessor ran on the formula before it was switched off: a caller that
     // switched it off first keeps every variable, and the rounds then eliminate none.
     bool      rounds_eliminate;
-    void     readInprocessOptions();
 
     // The steps shared by the preprocessor and the rounds.
     bool simplificationLoop();

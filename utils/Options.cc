@@ -1,5 +1,6 @@
 #include "utils/Options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +23,10 @@ void parseOptions(int& argc, char** argv, bool strict)
         if (strcmp(argv[i], "-h") == 0 && *Option::getHelpPrefixString() == '\0') printUsageAndExit(argc, argv);
         bool                 parsed_ok = false;
         const vec<Option*>& options   = Option::getOptionList();
-        for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i]);
+        for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->take(argv[i]);
         // "--name=value" is the long spelling of "-name=value".
         if (!parsed_ok && strncmp(argv[i], "--", 2) == 0 && strchr(argv[i], '=') != nullptr)
-            for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->parse(argv[i] + 1);
+            for (int k = 0; !parsed_ok && k < options.size(); k++) parsed_ok = options[k]->take(argv[i] + 1);
         if (parsed_ok) continue;
         // A lone dash names standard input.
         if (strict && argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -46,8 +47,15 @@ void printUsageAndExit(int, char** argv, bool verbose)
     const char* usage = Option::getUsageString();
     if (usage != nullptr) fprintf(stderr, usage, argv[0]);
 
-    vec<Option*>& options = Option::getOptionList();
-    sort(options, Option::OptionLt());
+    // The first options keep the order the unstable sort gives them; added ones follow in their
+    // group and type, in registration order, so that adding one does not reorder the others.
+    vec<Option*>& all = Option::getOptionList();
+    vec<Option*>  first, added, options;
+    for (int i = 0; i < all.size(); i++) (all[i]->added ? added : first).push(all[i]);
+    sort(first, Option::OptionLt());
+    std::stable_sort((Option**)added, (Option**)added + added.size(), Option::OptionLt());
+    for (int i = 0, j = 0; i < first.size() || j < added.size();)
+        options.push(j == added.size() || (i < first.size() && !Option::OptionLt()(added[j], first[i])) ? first[i++] : added[j++]);
 
     const char* prev_cat  = nullptr;
     const char* prev_type = nullptr;
@@ -70,6 +78,9 @@ void printUsageAndExit(int, char** argv, bool verbose)
     const char* extra = Option::getHelpExtraString();
     if (extra != nullptr) fputs(extra, stderr);
     fprintf(stderr, "\n");
+    first.clear(true);
+    added.clear(true);
+    options.clear(true);
     exit(0);
 }
 

@@ -31,6 +31,8 @@ protected:
     const char* description;
     const char* category;
     const char* type_name;
+    bool        given = false;  // set by parseOptions when an argument names the option
+    bool        added = false;  // listed after the first options of its group and type
 
     static vec<Option*>& getOptionList() {
         static vec<Option*> options;
@@ -67,6 +69,13 @@ protected:
         fprintf(stderr, "\n");
     }
 
+    // parse, remembering that the option was given.
+    bool take(const char* str) {
+        if (!parse(str)) return false;
+        given = true;
+        return true;
+    }
+
     // "-<name>=" prefix of the valued options; on success 'span' points at the value.
     bool matchAssignment(const char*& span) const { return match(span, "-") && match(span, name) && match(span, "="); }
 
@@ -77,6 +86,9 @@ public:
 
     virtual bool parse(const char* str) = 0;
     virtual void help(bool verbose = false) = 0;
+
+    bool wasGiven() const { return given; }
+    void markAdded() { added = true; }
 
     friend void parseOptions(int& argc, char** argv, bool strict);
     friend void printUsageAndExit(int argc, char** argv, bool verbose);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 
+#include "mtl/XAlloc.h"
 #include "utils/Error.h"
 
 namespace Trevium {
@@ -78,7 +79,7 @@ class StreamBuffer {
     // compressed input) must release the buffer itself.
     void allocate() {
         buf = (unsigned char*)malloc(buffer_size);
-        if (buf == NULL) throw Error(Error::Input, "ERROR! Out of memory for the input buffer.");
+        if (buf == NULL) throw OutOfMemoryException();
         try {
             refill();
         } catch (...) {

@@ -14,7 +14,7 @@
 #include "trevium/ipasir.h"
 #include "trevium/trevium.h"
 #include "trevium/trevium.hpp"
-#include "utils/Options.h"
+#include "core/SolverOptions.h"
 
 using trevium::Result;
 using trevium::Value;
@@ -181,23 +181,15 @@ TEST(CppApi, ErrorsAreExceptionsOrFalse) {
 
 namespace {
 
-// The registered options' names; the list is the option framework's own.
-struct Registered : Trevium::Option {
-    static std::vector<std::string> names() {
-        std::vector<std::string> out;
-        for (int i = 0; i < getOptionList().size(); i++) out.push_back(getOptionList()[i]->*(&Registered::name));
-        return out;
-    }
-};
-
 }  // namespace
 
-// Every option of the solver's own units can be set on one solver by name; only the switch that
+// Every option of the solver's table can be set on one solver by name; only the switch that
 // sends the proof to standard output is the program's alone.
 TEST(CppApi, EverySolverOptionIsSetPerSolver) {
     const std::string programs[] = {"certified"};
     int checked = 0;
-    for (const std::string& name : Registered::names()) {
+    for (const Trevium::OptionInfo& o : Trevium::option_table) {
+        const std::string name = o.name;
         if (std::find(std::begin(programs), std::end(programs), name) != std::end(programs)) continue;
         trevium::Solver s;
         std::string     error;

@@ -419,6 +419,20 @@ def group_input(s):
         s.check(r.status == status and r.err == want, "input/header %s" % name, r)
 
 
+OPTION_TABLE = None
+
+
+def option_table():
+    """Every option as the program's table declares it (the option_table tool), in registration order."""
+    rows = []
+    for line in subprocess.run([OPTION_TABLE], capture_output=True, text=True, check=True).stdout.splitlines():
+        f = line.split("\t")
+        rows.append({"name": f[0], "group": f[1], "kind": f[2], "default": f[3], "low": f[4], "low_included": f[5] == "1",
+                     "high": f[6], "high_included": f[7] == "1", "added": f[8] == "1",
+                     "help": f[9].replace("\\n", "\n").replace("\\t", "\t")})
+    return rows
+
+
 def expected_help(program, verbose):
     """The help listing as documented: groups by category, then by type, options in listing order."""
     imax, imin = 2147483647, -2147483648
@@ -443,8 +457,7 @@ def expected_help(program, verbose):
              ("mdm-inc", "int", 1, (0, imax), "MDM dividor increment")],
         ]),
         ("CORE -- CERTIFIED UNSAT", [
-            [("certified-binary", "bool", False, "Certified UNSAT in the binary DRAT format (implies -certified)"),
-             ("certified", "bool", False, "Certified UNSAT using DRUP format")],
+            [("certified", "bool", False, "Certified UNSAT using DRUP format")],
             [("certified-output", "string", "Certified UNSAT output file")],
         ]),
         ("CORE -- MINIMIZE", [
@@ -464,56 +477,14 @@ def expected_help(program, verbose):
             [("szLBDQueue", "int", 50, (10, imax), "The size of moving average for LBD (restarts)"),
              ("szTrailQueue", "int", 5000, (10, imax), "The size of moving average for trail (block restarts)")],
         ]),
-        ("CORE -- SEARCH", [
-            [("modes", "bool", False, "Alternate focused and stable search modes"),
-             ("target-phase", "bool", False, "Decide by target phases in stable mode"),
-             ("rephase", "bool", False, "Reset the saved phases on a growing schedule"),
-             ("walk", "bool", False, "Local search for phases when rephasing"),
-             ("tiers", "bool", False, "Three tiers of learnt clauses"),
-             ("vivify", "bool", False, "Vivify learnt clauses of the upper tiers")],
-            [("mode-grow", "double", 2, (1, True, 1000, True), "Growth of the search modes' length per pair of modes"),
-             ("stable-var-decay", "double", 0.975, (0, False, 1, False), "The variable activity decay factor in stable mode")],
-            [("mode-init", "int", 1000, (1, imax), "Conflicts of the first search mode"),
-             ("luby-base", "int", 1024, (1, imax), "Conflicts per unit of the stable mode's restart sequence"),
-             ("rephase-int", "int", 1000, (1, imax), "Conflicts before the first rephase; the interval grows by it"),
-             ("walk-effort", "int", 5000, (0, imax), "Local search work per thousand propagations"),
-             ("tier1-lbd", "int", 2, (0, imax), "Learnt clauses of at most this LBD are kept"),
-             ("tier2-lbd", "int", 6, (0, imax), "Learnt clauses of at most this LBD are kept while used"),
-             ("vivify-effort", "int", 10, (0, imax), "Vivification propagations per thousand of the search")],
-        ]),
-        ("INPROC", [
-            [("xor", "bool", False,
-              "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination "
-              "(with a proof: sums of up to 5 variables)."),
-             ("equiv", "bool", False, "Substitute equivalent literals (cycles of binary clauses)."),
-             ("probe", "bool", False, "Probe the roots of the binary implication graph for failed literals."),
-             ("probe-hbr", "bool", False, "Learn the hyper-binary resolvents found while probing."),
-             ("gates", "bool", False, "Eliminate variables defined by gates with the gate's resolvents only."),
-             ("subsume", "bool", False,
-              "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds."),
-             ("inprocess", "bool", False, "Simplify again at restarts during the search."),
-             ("lucky", "bool", False, "Try assignments of one sign in variable order before the search.")],
-            [("xor-size", "int", 5, (3, 6), "Longest XOR constraint searched for among the clauses."),
-             ("subsume-effort", "int", 1000, (0, imax), "Subsumption steps per thousand propagations of the search."),
-             ("subsume-size", "int", 100, (2, imax), "Longest clause taking part in the subsumption of learnt clauses."),
-             ("inprocess-int", "int", 5000, (1, imax),
-              "Conflicts before the first simplification round; the k-th waits k times as long.")],
-            [("probe-props", "int64", 10000000, (0, 9223372036854775807), "Propagations allowed to one probing pass.")],
-        ]),
         ("MAIN", [
             [("pre", "bool", True, "Completely turn on/off any preprocessing."),
-             ("model", "bool", False, "show model."),
-             ("q", "bool", False, "Print nothing but the status line and the model.")],
+             ("model", "bool", False, "show model.")],
             [("vv", "int", 10000, (1, imax), "Verbosity every vv conflicts"),
              ("verb", "int", 1, (0, 2), "Verbosity level (0=silent, 1=some, 2=more)."),
              ("cpu-lim", "int", imax, (0, imax), "Limit on CPU time allowed in seconds.\n"),
-             ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n"),
-             ("cube-depth", "int", 0, (0, 24),
-              "Write the formula and 2^D cubes over D lookahead variables instead of solving (0: off).")],
-            [("config", "string", "Search configuration: default (the default search) or best (every technique on)."),
-             ("dimacs", "string", "If given, stop after preprocessing and write the result to this file."),
-             ("cube-range", "string", "Solve only the cubes A to B (counted from 1) of a cube file: A:B, A: or A."),
-             ("cube-output", "string", "The file -cube-depth writes (.gz and .xz compressed); standard output without it.")],
+             ("mem-lim", "int", imax, (0, imax), "Limit on memory usage in megabytes.\n")],
+            [("dimacs", "string", "If given, stop after preprocessing and write the result to this file.")],
         ]),
         ("SIMP", [
             [("asymm", "bool", False, "Shrink clauses by asymmetric branching."),
@@ -530,16 +501,13 @@ def expected_help(program, verbose):
     ]
 
     # The listing sorts by category and type only, and its sort is unstable: within a type group the
-    # order is the one the sort leaves, which shifts whenever an option is added. It is computed here
-    # by the same sort from the order of registration (the library's options, then the program's).
+    # order is the one the sort leaves. It is computed here by the same sort from the order of
+    # registration of these options (the simplifier's, the core's, then the program's).
     registered = ("asymm rcheck elim grow cl-lim sub-lim simp-gc-frac incremental K R szLBDQueue szTrailQueue "
                   "firstReduceDB incReduceDB specialIncReduceDB minLBDFrozenClause minSizeMinimizingClause "
                   "minLBDMinimizingClause var-decay cla-decay rnd-freq rnd-seed ccmin-mode phase-saving rnd-init gc-frac "
-                  "certified certified-output certified-binary mdm mdm-freq mdm-div mdm-inc mcv "
-                  "modes mode-init mode-grow luby-base stable-var-decay target-phase rephase rephase-int walk walk-effort "
-                  "tiers tier1-lbd tier2-lbd vivify vivify-effort "
-                  "xor xor-size equiv probe probe-props probe-hbr gates inprocess subsume subsume-effort subsume-size lucky inprocess-int "
-                  "verb model vv pre dimacs cpu-lim mem-lim q cube-range cube-depth cube-output config").split()
+                  "certified certified-output mdm mdm-freq mdm-div mdm-inc mcv "
+                  "verb model vv pre dimacs cpu-lim mem-lim").split()
     declared = {o[0]: (category, o) for category, types in groups for opts in types for o in opts}
     type_name = {"bool": "<bool>", "int": "<int32>", "int64": "<int64>", "double": "<double>", "string": "<string>"}
     key = {n: (declared[n][0].encode(), type_name[declared[n][1][1]].encode()) for n in registered}
@@ -569,6 +537,29 @@ def expected_help(program, verbose):
 
     listed = unstable_sort(list(registered))
     groups = [(category, [sorted(opts, key=lambda o: listed.index(o[0])) for opts in types]) for category, types in groups]
+
+    # The options added beyond these follow them in their group and type, in the table's order;
+    # a group of added options alone stands in the groups' alphabetical place.
+    kind_order = ["bool", "double", "int", "int64", "string"]
+    by_group = {category: {t[0][1] if t[0][1] != "int" else "int": t for t in types} for category, types in groups}
+    for o in option_table():
+        if not o["added"]:
+            continue
+        name, kind, num = o["name"], o["kind"], (lambda f: float(o[f]))
+        if kind == "Bool":
+            entry = (name, "bool", o["default"] != "0", o["help"])
+        elif kind == "Int":
+            entry = (name, "int", int(num("default")), (int(num("low")), int(num("high"))), o["help"])
+        elif kind == "Int64":
+            top = 2 ** 63 - 1 if num("high") >= 2 ** 63 - 1 else int(num("high"))
+            entry = (name, "int64", int(num("default")), (int(num("low")), top), o["help"])
+        elif kind == "Double":
+            entry = (name, "double", num("default"), (num("low"), o["low_included"], num("high"), o["high_included"]), o["help"])
+        else:
+            entry = (name, "string", o["help"])
+        by_group.setdefault(o["group"], {}).setdefault(entry[1], []).append(entry)
+    groups = [(category, [by_group[category][k] for k in sorted(by_group[category], key=lambda k: type_name[k])])
+              for category in sorted(by_group, key=lambda c: c.encode())]
 
     def line(opt):
         name, kind = opt[0], opt[1]
@@ -1307,10 +1298,13 @@ def main():
     ap.add_argument("--trevium", required=True)
     ap.add_argument("--drup-check", required=True)
     ap.add_argument("--examples", required=True)
+    ap.add_argument("--option-table", required=True, help="the option_table tool")
     ap.add_argument("--sanitized", action="store_true", help="the binary runs under the sanitizers")
     ap.add_argument("groups", nargs="+", choices=sorted(GROUPS))
     args = ap.parse_args()
     args.trevium = os.path.abspath(args.trevium)
+    global OPTION_TABLE
+    OPTION_TABLE = os.path.abspath(args.option_table)
     with tempfile.TemporaryDirectory(prefix="trevium-e2e-") as tmp:
         s = Suite(args, tmp)
         for g in args.groups:

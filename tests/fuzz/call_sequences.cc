@@ -33,7 +33,6 @@
 #include "tests/support/cnf.h"
 #include "trevium/trevium.h"
 #include "trevium/trevium.hpp"
-#include "utils/Options.h"
 
 namespace {
 
@@ -75,12 +74,16 @@ struct Side {
 
 // The preprocessing solver, every variable frozen when elimination is on, so that later clauses
 // and assumptions may name any of them.
+// The techniques of the sequence (setTechniques), as option names and values.
+std::vector<std::pair<std::string, std::string>> technique_settings;
+
 struct SimpSide : Side {
     Trevium::SimpSolver S;
     bool                simp;
 
     explicit SimpSide(cnf::Rng& rng, std::ostream& log) : simp(rng.chance(0.5))
     {
+        for (auto& o : technique_settings) Trevium::findOption(o.first)->set(S, std::stod(o.second));
         S.verbosity = 0;
         bool inc = rng.chance(0.5);
         if (inc) S.setIncrementalMode();
@@ -154,6 +157,7 @@ struct ClassSide : Side {
     ClassSide(cnf::Rng& rng, std::ostream& log)
     {
         log << "trevium::Solver";
+        for (auto& o : technique_settings) S.setOption(o.first, o.second);
         for (auto& o : someOptions(rng)) {
             log << " " << o.first << "=" << o.second;
             std::string error;
@@ -210,6 +214,7 @@ struct IpasirSide : Side {
     IpasirSide(cnf::Rng& rng, std::ostream& log) : s(ipasir_init())
     {
         log << "ipasir_init";
+        for (auto& o : technique_settings) trevium_set_option(s, o.first.c_str(), o.second.c_str());
         for (auto& o : someOptions(rng)) {
             log << " " << o.first << "=" << o.second;
             if (trevium_set_option(s, o.first.c_str(), o.second.c_str()) != 0)
@@ -403,20 +408,15 @@ std::string setTechniques(cnf::Rng& rng, const std::string& fixed, const std::st
         if (!fixed.empty()) on[(size_t)i] = fixed == "all" || listed(fixed, names[i]);
         if (listed(without, names[i])) on[(size_t)i] = false;
     }
-    std::vector<std::string> args{"call_sequences"};
-    std::string              shown;
+    technique_settings.clear();
+    std::string shown;
     for (int i = 0; i < n; i++) {
-        args.push_back(std::string(on[(size_t)i] ? "-" : "-no-") + names[i]);
+        technique_settings.emplace_back(names[i], on[(size_t)i] ? "1" : "0");
         if (on[(size_t)i]) shown += std::string(" ") + names[i];
     }
     for (const char* o : {"mode-init", "rephase-int", "inprocess-int"})
-        args.push_back(std::string("-") + o + "=" + (quick ? "3" : o[0] == 'i' ? "5000" : "1000"));
-    args.push_back(quick ? "-luby-base=2" : "-luby-base=1024");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    int argc = (int)args.size();
-    Trevium::parseOptions(argc, argv.data(), true);
+        technique_settings.emplace_back(o, quick ? "3" : o[0] == 'i' ? "5000" : "1000");
+    technique_settings.emplace_back("luby-base", quick ? "2" : "1024");
     return shown.empty() ? "none" : shown + (quick ? " (short intervals)" : "");
 }
 

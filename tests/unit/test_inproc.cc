@@ -708,8 +708,9 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
                      S.modes})
         EXPECT_FALSE(on);
-    auto keepXor = [](const char* option, void*) { return std::string(option) == "xor"; };
-    ASSERT_TRUE(base.applyConfig("best", keepXor));
+    // An option given by name stays as it was set.
+    S.optionsGiven[option_use_xor] = true;
+    ASSERT_TRUE(base.applyConfig("best"));
     EXPECT_FALSE(S.use_xor);
     EXPECT_TRUE(S.use_gates);
     EXPECT_FALSE(base.applyConfig("fastest"));

@@ -28,8 +28,8 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     S.applyConfig("best");
     S.applyConfig("default");
     EXPECT_FALSE(S.modes || S.targetPhases || S.rephasing || S.walk || S.tiers || S.vivification);
-    auto keepWalk = [](const char* option, void*) { return std::string(option) == "walk"; };
-    S.applyConfig("best", keepWalk);
+    S.optionsGiven[option_walk] = true;
+    S.applyConfig("best");
     EXPECT_TRUE(S.modes && S.targetPhases && S.rephasing && S.tiers && S.vivification);
     EXPECT_FALSE(S.walk);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/ProgramOptions.h"
 #include "simp/SimpSolver.h"
 #include "tests/support/child.h"
 #include "tests/support/cnf.h"
@@ -241,7 +242,8 @@ struct OptionList : Option {
 
 TEST(SimpOptions, RegisterBeforeTheCoreWithTheirTexts) {
     ChildResult r = runChild([] {
-        vec<Option*>& opts = OptionList::all();
+        CommandLineOptions command_line;
+        vec<Option*>&      opts = OptionList::all();
         for (int i = 0; i < 8 && i < opts.size(); i++) opts[i]->help(true);
     });
     ASSERT_EQ(r.status, 0);
@@ -270,9 +272,12 @@ TEST(SimpOptions, RegisterBeforeTheCoreWithTheirTexts) {
 
 TEST(SimpOptions, ValuesReachTheFieldsOnce) {
     ChildResult r = runChild([] {
+        CommandLineOptions command_line;
         Args a({"trevium", "-asymm", "-rcheck", "-no-elim", "-grow=-3", "-cl-lim=-1", "-sub-lim=7", "-simp-gc-frac=0.25"});
         parseOptions(a.argc, a.argv(), true);
-        SimpSolver S;
+        ProgramOptions opts;
+        if (!command_line.read(opts)) _exit(3);
+        SimpSolver S(opts.solver);
         bool ok = S.use_asymm && S.use_rcheck && !S.use_elim && S.grow == -3 && S.clause_lim == -1 &&
                   S.subsumption_lim == 7 && S.simp_garbage_frac == 0.25;
         Args b({"trevium", "-grow=9"});
@@ -297,6 +302,7 @@ TEST(SimpOptions, OutOfRangeValuesAreRejected) {
     const char* bad[] = {"-cl-lim=-2", "-sub-lim=-2", "-simp-gc-frac=0", "-simp-gc-frac=inf", "-grow=2147483648"};
     for (const char* arg : bad) {
         ChildResult r = runChild([&] {
+            CommandLineOptions command_line;
             Args a({"trevium", arg});
             parseOptions(a.argc, a.argv(), true);
         });

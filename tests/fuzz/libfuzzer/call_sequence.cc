@@ -78,9 +78,9 @@ void checkFailed(const std::vector<std::vector<int>>& added, const std::vector<i
     check(!satisfiable(added, failed, nvars));
 }
 
-void simpSequence(Bytes& in, int flags)
+void simpSequence(Bytes& in, int flags, int mask)
 {
-    SimpSolver                    S;
+    SimpSolver                    S(techniqueOptions(mask));
     std::vector<std::vector<int>> added;  // the clauses as the caller gave them
     S.verbosity = 0;
     if (flags & 1) S.setIncrementalMode();
@@ -188,11 +188,13 @@ void learnt(void* data, int* clause)
     if (I->learnt.size() < 64) I->learnt.push_back(c);
 }
 
-void open(Instance& I, int flags, int opts)
+void open(Instance& I, int flags, int opts, int mask)
 {
     I = Instance();
     I.s = ipasir_init();
     check(I.s != nullptr);
+    for (const auto& [name, value] : techniqueSettings(mask))
+        check(trevium_set_option(I.s, name, std::to_string((long long)value).c_str()) == 0);
     if (opts & 1) check(trevium_set_option(I.s, "incremental", "1") == 0);
     if (opts & 2) check(trevium_set_option(I.s, "mdm", std::to_string((flags >> 2) & 3).c_str()) == 0);
     if (opts & 4) check(trevium_set_option(I.s, "asymm", "on") == 0);
@@ -258,18 +260,18 @@ void cSolve(Instance& I, Bytes& in)
     checkFailed(I.added, as, failed, I.nvars);
 }
 
-void cSequence(Bytes& in, int flags)
+void cSequence(Bytes& in, int flags, int mask)
 {
     Instance all[3];
     Instance* I = &all[0];
-    open(*I, flags, in.next());
+    open(*I, flags, in.next(), mask);
     int solves = 0;
 
     for (int op; (op = in.next()) >= 0 && solves < 10;) {
         switch (op % 7) {
         case 0: {  // another instance, made when it is not there yet
             I = &all[(op >> 3) % 3];
-            if (I->s == nullptr) open(*I, flags, in.next());
+            if (I->s == nullptr) open(*I, flags, in.next(), mask);
             break;
         }
         case 1:
@@ -321,10 +323,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int lo = in.next(), hi = in.next();
         mask = (lo < 0 ? 0 : lo) | (hi < 0 ? 0 : hi) << 8;
     }
-    setTechniques(mask);
     if (flags & 64)
-        cSequence(in, flags);
+        cSequence(in, flags, mask);
     else
-        simpSequence(in, flags);
+        simpSequence(in, flags, mask);
     return 0;
 }

@@ -31,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         close(fd);
         return 0;
     }
-    static CubeOptions opts;  // options register process-wide: one set for every run
-    setTechniques(techniquesOf(data, size));
-    SimpSolver         S;
+    CubeOptions opts{nullptr, 0, nullptr};
+    SimpSolver  S(techniqueOptions(techniquesOf(data, size)));
     S.verbosity = -1;  // no cube lines
     CubeInput input;
     bool      read = false;

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         close(fd);
         return 0;
     }
-    setTechniques(techniquesOf(data, size));
-    SimpSolver S;
+    SimpSolver S(techniqueOptions(techniquesOf(data, size)));
     S.verbosity = 0;
     bool read = false;
     try {

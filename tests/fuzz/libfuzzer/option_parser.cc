@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramOptions.h"
 #include "simp/SimpSolver.h"
 #include "utils/Error.h"
 #include "utils/Options.h"
@@ -31,10 +32,10 @@ extern "C" [[noreturn]] void __wrap_exit(int status)
 
 // Four pigeons in three holes, or in four: the parsed options must not change the answer of a
 // solver made under them, whether the budget ends its search or not.
-static void solveUnder(bool unsat)
+static void solveUnder(const SolverOptions& options, bool unsat)
 {
     const int  holes = unsat ? 3 : 4;
-    SimpSolver S;
+    SimpSolver S(options);
     S.verbosity = -1;
     auto in = [&](int p, int h) { return mkLit(p * holes + h); };
     while (S.nVars() < 4 * holes) S.newVar();
@@ -62,10 +63,9 @@ static void solveUnder(bool unsat)
     }
 }
 
-// The options are process-wide and stay set from one input to the next, among them proof
-// output to a file or to standard output: files are made in a scratch directory, the proofs
-// written to standard output are dropped, and a proof file that cannot be opened is the solver's
-// Error, as the program reports it.
+// Proof output may go to a file or to standard output: files are made in a scratch directory,
+// the proofs written to standard output are dropped, and a proof file that cannot be opened is
+// the solver's Error, as the program reports it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char dir[] = "/tmp/fuzz-option-parser-XXXXXX";
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Constructing a solver reads the option values the parser set: both run every time. A
-    // string option keeps a pointer into its argument, as into the program's argv, which lives as
-    // long as the process: so do the arguments here, each kept once.
+    // The program's option objects, parsed, and a solver made with their values: both run every
+    // time. A string option keeps a pointer into its argument, as into the program's argv, which
+    // lives as long as the process: so do the arguments here, each kept once.
     static std::set<std::string> kept;
     std::vector<std::string>     args(1, "trevium");
     std::string                  cur;
@@ -94,13 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& a : args) argv.push_back(const_cast<char*>(kept.insert(a).first->c_str()));
     argv.push_back(nullptr);
     int argc = (int)args.size();
+    // Option objects register for good: one set for every run, whose values carry over from one
+    // input to the next.
+    static CommandLineOptions* command_line = nullptr;
+    if (command_line == nullptr) command_line = new CommandLineOptions();
     parsing = true;
     if (setjmp(back) == 0) {
         parseOptions(argc, argv.data(), true);
         parsing = false;
+        ProgramOptions opts;
         try {
-            solveUnder(true);
-            solveUnder(false);
+            if (command_line->read(opts)) {
+                solveUnder(opts.solver, true);
+                solveUnder(opts.solver, false);
+            }
         } catch (const Error&) {
         }
     }

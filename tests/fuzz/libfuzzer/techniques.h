@@ -1,36 +1,38 @@
-// The techniques beyond the default search, switched on or off for the solvers a harness makes
-// next. Their options are process-wide and read when a solver is made.
+// The techniques beyond the default search, switched on or off for the solvers a harness makes.
 #ifndef Trevium_fuzz_techniques_h
 #define Trevium_fuzz_techniques_h
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include "utils/Options.h"
+#include "core/SolverOptions.h"
 
 namespace Trevium {
 
 // Bits 0-10 each switch one technique; bit 11 gives them short intervals, so that they act on
-// the tiny formulas fuzzing makes.
-inline void setTechniques(int mask)
+// the tiny formulas fuzzing makes. As option names and values, for any of the interfaces.
+inline std::vector<std::pair<const char*, double>> techniqueSettings(int mask)
 {
     static const char* const names[] = {"modes", "target-phase", "rephase", "walk", "tiers", "vivify",
                                         "xor",   "equiv",        "probe",   "gates", "inprocess"};
-    static std::vector<std::string> args;
-    args.assign(1, "fuzz");
-    for (int i = 0; i < 11; i++) args.push_back(std::string(mask >> i & 1 ? "-" : "-no-") + names[i]);
+    std::vector<std::pair<const char*, double>> out;
+    for (int i = 0; i < 11; i++) out.emplace_back(names[i], mask >> i & 1);
     const bool quick = (mask >> 11 & 1) != 0;
-    args.push_back(quick ? "-mode-init=2" : "-mode-init=1000");
-    args.push_back(quick ? "-rephase-int=2" : "-rephase-int=1000");
-    args.push_back(quick ? "-inprocess-int=2" : "-inprocess-int=5000");
-    args.push_back(quick ? "-luby-base=1" : "-luby-base=1024");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    int argc = (int)args.size();
-    parseOptions(argc, argv.data(), true);
+    out.emplace_back("mode-init", quick ? 2 : 1000);
+    out.emplace_back("rephase-int", quick ? 2 : 1000);
+    out.emplace_back("inprocess-int", quick ? 2 : 5000);
+    out.emplace_back("luby-base", quick ? 1 : 1024);
+    return out;
+}
+
+// The options of a solver made with the techniques of 'mask'.
+inline SolverOptions techniqueOptions(int mask)
+{
+    SolverOptions o;
+    for (const auto& [name, value] : techniqueSettings(mask)) findOption(name)->set(o, value);
+    return o;
 }
 
 // For harnesses whose bytes are all input: the mask follows from a hash of them, so that a

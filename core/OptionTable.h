@@ -1,0 +1,136 @@
+#ifndef Trevium_OptionTable_h
+#define Trevium_OptionTable_h
+
+// Every option of the solver, declared once. Each entry is
+//   X(group, kind, type, field, name, default, best, low, low included, high, high included, help)
+// kind: Bool, Int (32 bits), Int64, Double or String; type: the field's C++ type; best: the value
+// under `-config=best`. From these lists come the solver's option fields (core/SolverOptions.h),
+// the program's option objects, --help and the man page, and the by-name setter of the library.
+// Ranges of Bool and String entries are unused.
+//
+// The lists are in registration order, which the help listing's order depends on: the
+// simplifier's first, then the core's; the added techniques are listed after these.
+
+#define TREVIUM_IMAX 2147483647
+#define TREVIUM_INF HUGE_VAL
+
+// The preprocessor.
+#define TREVIUM_SIMP_OPTIONS(X)                                                                                           \
+    X("SIMP", Bool, bool, use_asymm, "asymm", false, false, 0, true, 1, true, "Shrink clauses by asymmetric branching.") \
+    X("SIMP", Bool, bool, use_rcheck, "rcheck", false, false, 0, true, 1, true, "Check if a clause is already implied. (costly)") \
+    X("SIMP", Bool, bool, use_elim, "elim", true, true, 0, true, 1, true, "Perform variable elimination.")                 \
+    X("SIMP", Int, int, grow, "grow", 0, 0, INT32_MIN, true, TREVIUM_IMAX, true,                                          \
+      "Allow a variable elimination step to grow by a number of clauses.")                                               \
+    X("SIMP", Int, int, clause_lim, "cl-lim", 20, 20, -1, true, TREVIUM_IMAX, true,                                       \
+      "Variables are not eliminated if it produces a resolvent with a length above this limit. -1 means no limit")       \
+    X("SIMP", Int, int, subsumption_lim, "sub-lim", 1000, 1000, -1, true, TREVIUM_IMAX, true,                             \
+      "Do not check if subsumption against a clause larger than this. -1 means no limit.")                               \
+    X("SIMP", Double, double, simp_garbage_frac, "simp-gc-frac", 0.5, 0.5, 0, false, TREVIUM_INF, false,                   \
+      "The fraction of wasted memory allowed before a garbage collection is triggered during simplification.")
+
+// The CDCL core and multiple decision making.
+#define TREVIUM_CORE_OPTIONS(X)                                                                                           \
+    X("CORE", Bool, int, incremental, "incremental", false, false, 0, true, 1, true, "Use incremental SAT solving")       \
+    X("CORE -- RESTART", Double, double, K, "K", 0.8, 0.8, 0, false, 1, false, "The constant used to force restart")      \
+    X("CORE -- RESTART", Double, double, R, "R", 1.4, 1.4, 1, false, 5, false, "The constant used to block restart")      \
+    X("CORE -- RESTART", Int, double, sizeLBDQueue, "szLBDQueue", 50, 50, 10, true, TREVIUM_IMAX, true,                   \
+      "The size of moving average for LBD (restarts)")                                                                   \
+    X("CORE -- RESTART", Int, double, sizeTrailQueue, "szTrailQueue", 5000, 5000, 10, true, TREVIUM_IMAX, true,           \
+      "The size of moving average for trail (block restarts)")                                                           \
+    X("CORE -- REDUCE", Int, int, firstReduceDB, "firstReduceDB", 2000, 2000, 0, true, TREVIUM_IMAX, true,                \
+      "The number of conflicts before the first reduce DB")                                                              \
+    X("CORE -- REDUCE", Int, int, incReduceDB, "incReduceDB", 300, 300, 0, true, TREVIUM_IMAX, true, "Increment for reduce DB") \
+    X("CORE -- REDUCE", Int, int, specialIncReduceDB, "specialIncReduceDB", 1000, 1000, 0, true, TREVIUM_IMAX, true,      \
+      "Special increment for reduce DB")                                                                                 \
+    X("CORE -- REDUCE", Int, unsigned, lbLBDFrozenClause, "minLBDFrozenClause", 30, 30, 0, true, TREVIUM_IMAX, true,      \
+      "Protect clauses if their LBD decrease and is lower than (for one turn)")                                          \
+    X("CORE -- MINIMIZE", Int, int, lbSizeMinimizingClause, "minSizeMinimizingClause", 30, 30, 3, true, TREVIUM_IMAX, true, \
+      "The min size required to minimize clause")                                                                        \
+    X("CORE -- MINIMIZE", Int, unsigned, lbLBDMinimizingClause, "minLBDMinimizingClause", 6, 6, 3, true, TREVIUM_IMAX, true, \
+      "The min LBD required to minimize clause")                                                                         \
+    X("CORE", Double, double, var_decay, "var-decay", 0.8, 0.8, 0, false, 1, false, "The variable activity decay factor") \
+    X("CORE", Double, double, clause_decay, "cla-decay", 0.999, 0.999, 0, false, 1, false, "The clause activity decay factor") \
+    X("CORE", Double, double, random_var_freq, "rnd-freq", 0, 0, 0, true, 1, true,                                        \
+      "The frequency with which the decision heuristic tries to choose a random variable")                               \
+    X("CORE", Double, double, random_seed, "rnd-seed", 91648253, 91648253, 0, false, TREVIUM_INF, false,                  \
+      "Used by the random variable selection")                                                                           \
+    X("CORE", Int, int, ccmin_mode, "ccmin-mode", 2, 2, 0, true, 2, true,                                                 \
+      "Controls conflict clause minimization (0=none, 1=basic, 2=deep)")                                                 \
+    X("CORE", Int, int, phase_saving, "phase-saving", 2, 2, 0, true, 2, true,                                             \
+      "Controls the level of phase saving (0=none, 1=limited, 2=full)")                                                  \
+    X("CORE", Bool, bool, rnd_init_act, "rnd-init", false, false, 0, true, 1, true, "Randomize the initial activity")     \
+    X("CORE", Double, double, garbage_frac, "gc-frac", 0.20, 0.20, 0, false, TREVIUM_INF, false,                          \
+      "The fraction of wasted memory allowed before a garbage collection is triggered")                                  \
+    X("CORE -- CERTIFIED UNSAT", Bool, bool, certified, "certified", false, false, 0, true, 1, true,                      \
+      "Certified UNSAT using DRUP format")                                                                               \
+    X("CORE -- CERTIFIED UNSAT", String, const char*, certifiedFile, "certified-output", "NULL", "NULL", 0, true, 0, true, \
+      "Certified UNSAT output file")                                                                                     \
+    X("CORE", Int, int, mdm_rnds, "mdm", 0, 0, 0, true, TREVIUM_IMAX, true, "MDM rounds")                                 \
+    X("CORE", Int, int, mdm_freq, "mdm-freq", 100000, 100000, 1, true, TREVIUM_IMAX, true, "MDM execution frequency")     \
+    X("CORE", Int, int, mdm_div, "mdm-div", 0, 0, 0, true, TREVIUM_IMAX, true, "MDM frequency dividor")                   \
+    X("CORE", Int, int, mdm_inc, "mdm-inc", 1, 1, 0, true, TREVIUM_IMAX, true, "MDM dividor increment")                   \
+    X("CORE", Bool, bool, mcv_en, "mcv", true, true, 0, true, 1, true, "enable MCV variables selection")
+
+// Beyond the preprocessor and the core above: the binary proof form, the search techniques
+// (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
+// techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
+// Inprocess.cc, Lucky.cc). Each technique is off by default and on in `best`.
+#define TREVIUM_ADDED_OPTIONS(X)                                                                                          \
+    X("CORE -- CERTIFIED UNSAT", Bool, bool, binaryProof, "certified-binary", false, false, 0, true, 1, true,             \
+      "Certified UNSAT in the binary DRAT format (implies -certified)")                                                   \
+    X("CORE -- SEARCH", Bool, bool, modes, "modes", false, true, 0, true, 1, true, "Alternate focused and stable search modes") \
+    X("CORE -- SEARCH", Int, int, modeInit, "mode-init", 1000, 1000, 1, true, TREVIUM_IMAX, true,                         \
+      "Conflicts of the first search mode")                                                                              \
+    X("CORE -- SEARCH", Double, double, modeGrow, "mode-grow", 2, 2, 1, true, 1000, true,                                 \
+      "Growth of the search modes' length per pair of modes")                                                            \
+    X("CORE -- SEARCH", Int, int, lubyBase, "luby-base", 1024, 1024, 1, true, TREVIUM_IMAX, true,                         \
+      "Conflicts per unit of the stable mode's restart sequence")                                                        \
+    X("CORE -- SEARCH", Double, double, stableVarDecay, "stable-var-decay", 0.975, 0.975, 0, false, 1, false,             \
+      "The variable activity decay factor in stable mode")                                                               \
+    X("CORE -- SEARCH", Bool, bool, targetPhases, "target-phase", false, true, 0, true, 1, true,                          \
+      "Decide by target phases in stable mode")                                                                          \
+    X("CORE -- SEARCH", Bool, bool, rephasing, "rephase", false, true, 0, true, 1, true,                                  \
+      "Reset the saved phases on a growing schedule")                                                                    \
+    X("CORE -- SEARCH", Int, int, rephaseInt, "rephase-int", 1000, 1000, 1, true, TREVIUM_IMAX, true,                     \
+      "Conflicts before the first rephase; the interval grows by it")                                                    \
+    X("CORE -- SEARCH", Bool, bool, walk, "walk", false, true, 0, true, 1, true, "Local search for phases when rephasing") \
+    X("CORE -- SEARCH", Int, int, walkEffort, "walk-effort", 5000, 5000, 0, true, TREVIUM_IMAX, true,                     \
+      "Local search work per thousand propagations")                                                                     \
+    X("CORE -- SEARCH", Bool, bool, tiers, "tiers", false, true, 0, true, 1, true, "Three tiers of learnt clauses")       \
+    X("CORE -- SEARCH", Int, int, tier1Lbd, "tier1-lbd", 2, 2, 0, true, TREVIUM_IMAX, true,                               \
+      "Learnt clauses of at most this LBD are kept")                                                                     \
+    X("CORE -- SEARCH", Int, int, tier2Lbd, "tier2-lbd", 6, 6, 0, true, TREVIUM_IMAX, true,                               \
+      "Learnt clauses of at most this LBD are kept while used")                                                          \
+    X("CORE -- SEARCH", Bool, bool, vivification, "vivify", false, true, 0, true, 1, true,                                \
+      "Vivify learnt clauses of the upper tiers")                                                                        \
+    X("CORE -- SEARCH", Int, int, vivifyEffort, "vivify-effort", 10, 10, 0, true, TREVIUM_IMAX, true,                     \
+      "Vivification propagations per thousand of the search")                                                            \
+    X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
+      "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
+    X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \
+    X("INPROC", Bool, bool, use_equiv, "equiv", false, true, 0, true, 1, true,                                            \
+      "Substitute equivalent literals (cycles of binary clauses).")                                                      \
+    X("INPROC", Bool, bool, use_probe, "probe", false, true, 0, true, 1, true,                                            \
+      "Probe the roots of the binary implication graph for failed literals.")                                            \
+    X("INPROC", Int64, int64_t, probe_budget, "probe-props", 10000000, 10000000, 0, true, INT64_MAX, true,                \
+      "Propagations allowed to one probing pass.")                                                                       \
+    X("INPROC", Bool, bool, probe_hbr, "probe-hbr", false, true, 0, true, 1, true,                                        \
+      "Learn the hyper-binary resolvents found while probing.")                                                          \
+    X("INPROC", Bool, bool, use_gates, "gates", false, true, 0, true, 1, true,                                            \
+      "Eliminate variables defined by gates with the gate's resolvents only.")                                           \
+    X("INPROC", Bool, bool, use_inprocess, "inprocess", false, true, 0, true, 1, true,                                    \
+      "Simplify again at restarts during the search.")                                                                   \
+    X("INPROC", Bool, bool, use_subsume, "subsume", false, true, 0, true, 1, true,                                        \
+      "Subsume and strengthen learnt and irredundant clauses by each other in the simplification rounds.")               \
+    X("INPROC", Int, int, subsume_effort, "subsume-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                      \
+      "Subsumption steps per thousand propagations of the search.")                                                      \
+    X("INPROC", Int, int, subsume_max_size, "subsume-size", 100, 100, 2, true, TREVIUM_IMAX, true,                        \
+      "Longest clause taking part in the subsumption of learnt clauses.")                                                \
+    X("INPROC", Bool, bool, use_lucky, "lucky", false, true, 0, true, 1, true,                                            \
+      "Try assignments of one sign in variable order before the search.")                                                \
+    X("INPROC", Int, int, inprocess_interval, "inprocess-int", 5000, 5000, 1, true, TREVIUM_IMAX, true,                   \
+      "Conflicts before the first simplification round; the k-th waits k times as long.")
+
+#define TREVIUM_SOLVER_OPTIONS(X) TREVIUM_SIMP_OPTIONS(X) TREVIUM_CORE_OPTIONS(X) TREVIUM_ADDED_OPTIONS(X)
+
+#endif

@@ -1,0 +1,53 @@
+#include "core/Solver.h"
+
+using namespace Trevium;
+
+// The state the search derives from the options: set when the first solving call starts, so
+// that options set after construction take effect, and moved on by later calls.
+
+void Solver::initTechniques() {
+    modeSwitches = stableRestarts = rephases = walks = walkFlips = walkModels = vivified = vivifyStrengthened = vivifyProps = 0;
+    stable = false;
+    modeSwitchAt = 0;
+    modeLength = 0;
+    lubyIndex = 1;
+    lubyLimit = 0;
+    targetAssigned = bestAssigned = 0;
+    rephaseAt = 0;
+    rephaseCount = 0;
+    walkSeed = 0x9e3779b97f4a7c15ULL;
+    walkPropsMark = 0;
+    vivifyAt = 0;
+    vivifyPropsMark = 0;
+    vivifyNext = 0;
+}
+
+// Once, at the first solving call: the restart queues, the reduction schedule and the focused
+// mode's decay come from the options as they are then.
+void Solver::startSchedules() {
+    if (schedulesStarted) return;
+    schedulesStarted = true;
+    deriveSchedules();
+}
+
+void Solver::deriveSchedules() {
+    lbdQueue.initSize((int)sizeLBDQueue);
+    trailQueue.initSize((int)sizeTrailQueue);
+    nbclausesbeforereduce = firstReduceDB;
+    focusedVarDecay = var_decay;
+}
+
+// The techniques' schedules start with the first solving call that has the technique on.
+void Solver::startTechniques() {
+    // Each interval at least one conflict: a schedule that is always due would restart forever.
+    if (modeInit < 1) modeInit = 1;
+    if (modeGrow < 1) modeGrow = 1;
+    if (lubyBase < 1) lubyBase = 1;
+    if (rephaseInt < 1) rephaseInt = 1;
+    if (modes && modeSwitchAt == 0) {
+        modeLength = modeInit;
+        modeSwitchAt = conflicts + (uint64_t)modeInit;
+    }
+    if (rephasing && rephaseAt == 0) rephaseAt = conflicts + (uint64_t)rephaseInt;
+    if (vivification && vivifyAt == 0) vivifyAt = conflicts + (uint64_t)(firstReduceDB > 10 ? firstReduceDB : 10);
+}
