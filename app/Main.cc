@@ -227,35 +227,19 @@ static void rateLine(Out& out, const char* label, uint64_t v, double cpu_time)
     out.text(" /sec)\n");
 }
 
-// The counts of the search techniques that are switched on; the default search has none.
+// One line per counter of each technique that is switched on; the default search has none.
 template<class Out>
 static void techniqueLines(const Solver& s, Out& out)
 {
-    if (s.modes) {
-        out.text("c mode switches         : ");
-        out.count(s.modeSwitches);
-        out.text(" (stable restarts: ");
-        out.count(s.stableRestarts);
-        out.text(")\n");
-    }
-    if (s.rephasing) countLine(out, "c rephases              : ", s.rephases);
-    if (s.walk) {
-        out.text("c walks                 : ");
-        out.count(s.walks);
-        out.text(" (flips: ");
-        out.count(s.walkFlips);
-        out.text(", models: ");
-        out.count(s.walkModels);
-        out.text(")\n");
-    }
-    if (s.vivification) {
-        out.text("c vivified clauses      : ");
-        out.count(s.vivified);
-        out.text(" (strengthened: ");
-        out.count(s.vivifyStrengthened);
-        out.text(", propagations: ");
-        out.count(s.vivifyProps);
-        out.text(")\n");
+    for (int i = 0; i < statistic_count; i++) {
+        const StatisticInfo& st = statistic_table[i];
+        if (!st.technique || !st.on(s)) continue;
+        out.text("c ");
+        out.text(st.description);
+        for (int n = (int)strlen(st.description); n < 22; n++) out.text(" ");
+        out.text(": ");
+        out.count((uint64_t)st.get(s));
+        out.text("\n");
     }
 }
 

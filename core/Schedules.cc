@@ -6,7 +6,6 @@ using namespace Trevium;
 // that options set after construction take effect, and moved on by later calls.
 
 void Solver::initTechniques() {
-    modeSwitches = stableRestarts = rephases = walks = walkFlips = walkModels = vivified = vivifyStrengthened = vivifyProps = 0;
     stable = false;
     modeSwitchAt = 0;
     modeLength = 0;

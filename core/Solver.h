@@ -7,6 +7,7 @@
 
 #include "core/BoundedQueue.h"
 #include "core/SolverOptions.h"
+#include "core/SolverStatistics.h"
 #include "core/SolverTypes.h"
 #include "core/MultipleDecisions.h"
 #include "mtl/Alg.h"
@@ -21,9 +22,10 @@
 
 namespace Trevium {
 
-// The options are the first group of the solver's state (core/SolverOptions.h): read as fields,
-// set before the first solving call.
-class Solver : public SolverOptions {
+// The options and the counters are the first two groups of the solver's state
+// (core/SolverOptions.h, core/SolverStatistics.h), read as fields. Options are set before the
+// first solving call.
+class Solver : public SolverOptions, public SolverStatistics {
 public:
     explicit Solver(const SolverOptions& options = SolverOptions());
     virtual ~Solver();
@@ -138,18 +140,8 @@ public:
     bool         proofError;  // a proof line could not be written; the trace is incomplete
     bool         proofClosed; // the trace ended with a solving call; later calls are refused until cleared
 
-    // Statistics.
-    uint64_t nbRemovedClauses, nbReducedClauses, nbDL2, nbBin, nbUn, nbReduceDB;
-    uint64_t solves, starts, decisions, rnd_decisions, propagations, conflicts, conflictsRestarts;
-    uint64_t nbstopsrestarts, nbstopsrestartssame, lastblockatrestart;
-    uint64_t dec_vars, clauses_literals, learnts_literals, max_literals, tot_literals;
-
-    // Multiple decision making: counters.
-    int64_t all_MDs;
-    int64_t mdm_calls;
-
-    // Statistics of the techniques.
-    uint64_t modeSwitches, stableRestarts, rephases, walks, walkFlips, walkModels, vivified, vivifyStrengthened, vivifyProps;
+    // Sizes: decision variables, literals of the problem and of the learnt clauses.
+    uint64_t dec_vars, clauses_literals, learnts_literals;
 
 protected:
     long nextReduceRound;

@@ -220,6 +220,17 @@ Statistics Solver::statistics() const {
     return Statistics{s.conflicts, s.decisions, s.propagations, s.starts, s.solves};
 }
 
+int64_t Solver::statistic(const std::string& name) const {
+    const StatisticInfo* st = findStatistic(name);
+    return st == nullptr ? -1 : st->get(impl->s);
+}
+
+std::vector<std::string> Solver::statisticNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < statistic_count; i++) names.push_back(statistic_table[i].name);
+    return names;
+}
+
 const char* Solver::version() { return TREVIUM_VERSION; }
 
 }  // namespace trevium

@@ -26,6 +26,9 @@ void trevium_limit_propagations(void* solver, int64_t propagations) {
 int64_t trevium_conflicts(void* solver) { return (int64_t)CSolver::of(solver)->solver.statistics().conflicts; }
 int64_t trevium_decisions(void* solver) { return (int64_t)CSolver::of(solver)->solver.statistics().decisions; }
 int64_t trevium_propagations(void* solver) { return (int64_t)CSolver::of(solver)->solver.statistics().propagations; }
+int64_t trevium_statistic(void* solver, const char* name) {
+    return name == nullptr ? -1 : CSolver::of(solver)->solver.statistic(name);
+}
 
 int trevium_read_dimacs(void* solver, const char* path) {
     CSolver* c = CSolver::of(solver);

@@ -73,25 +73,9 @@ public:
     // Memory management.
     void garbageCollect() override;
 
-    uint64_t next_inprocess;  // conflicts at which the next simplification round is due
-
-    // Statistics.
-    int merges;
-    int asymm_lits;
-    int eliminated_vars;
-    int restored_vars;
-
-    // Their statistics.
-    int xors_found, xor_units, xor_equivs;
-    int substituted_vars;
-    int failed_literals;
-    int hyper_binaries;
-    int lucky_models;
-    int gates_found;
-    int subsumed_clauses, strengthened_clauses, promoted_clauses;
-    int inprocess_rounds;
-
-    void deriveSchedules() override;
+    // The schedule of the simplification rounds during the search.
+    uint64_t next_inprocess;  // conflicts at which the next round is due
+    void     deriveSchedules() override;
 
     // One simplification round at a restart, when due: probing, and with the occurrence lists
     // rebuilt for the round, subsumption, elimination, substitution and XOR reasoning.

@@ -30,6 +30,9 @@ void trevium_limit_propagations(void* solver, int64_t propagations);
 int64_t trevium_conflicts(void* solver);
 int64_t trevium_decisions(void* solver);
 int64_t trevium_propagations(void* solver);
+/* Any counter by its name, as trevium::Solver::statistic names them ("restarts", "eliminated",
+ * "gates", ...); -1 for an unknown name. */
+int64_t trevium_statistic(void* solver, const char* name);
 
 /* Reads a DIMACS CNF file (plain, gzip, xz or bzip2) into the solver. Returns 0 on success and
  * -1 on failure; the message is then available from trevium_error. The clauses read before a

@@ -100,6 +100,10 @@ public:
     bool failed(int assumption) const;  // its negation is in conflict()
 
     Statistics statistics() const;
+    // Every counter by its name ("conflicts", "restarts", "eliminated", "gates", ...), summed
+    // over all calls; -1 for an unknown name. statisticNames() lists them all.
+    int64_t                         statistic(const std::string& name) const;
+    static std::vector<std::string> statisticNames();
     static const char* version();
 
 private:

@@ -201,6 +201,79 @@ TEST(CppApi, EverySolverOptionIsSetPerSolver) {
     EXPECT_GT(checked, 50);
 }
 
+// Every counter is read by its name, the simplifier's and the techniques' too: each case runs a
+// formula on which the counter must move, and the C interface reads the same numbers.
+TEST(CppApi, EveryCounterIsReadByName) {
+    // x1 + ... + x6 = 1 as a chain of XORs over fresh variables, and its negation: parity.
+    auto parity = [](trevium::Solver& s) {
+        int prev = 1;
+        for (int v = 2; v <= 6; v++) {
+            int t = 6 + v;  // t = prev xor v
+            s.addClause({-prev, -v, -t});
+            s.addClause({prev, v, -t});
+            s.addClause({prev, -v, t});
+            s.addClause({-prev, v, t});
+            prev = t;
+        }
+        s.addClause({prev});
+    };
+    // Six pigeons in five holes: a search with conflicts.
+    auto pigeons = [](trevium::Solver& s) {
+        const int n = 6, m = 5;
+        for (int p = 0; p < n; p++) {
+            std::vector<int> c;
+            for (int h = 1; h <= m; h++) c.push_back(m * p + h);
+            s.addClause(c);
+        }
+        for (int h = 1; h <= m; h++)
+            for (int p = 0; p < n; p++)
+                for (int q = p + 1; q < n; q++) s.addClause({-(m * p + h), -(m * q + h)});
+    };
+    struct Case {
+        const char*                           config;
+        std::function<void(trevium::Solver&)> load;
+        const char*                           counter;
+    };
+    const Case cases[] = {
+        {"default", pigeons, "conflicts"}, {"default", pigeons, "solves"}, {"default", pigeons, "decisions"},
+        {"default", pigeons, "propagations"}, {"best", parity, "xors"},   {"default", parity, "eliminated"},
+    };
+    for (const Case& c : cases) {
+        trevium::Solver s;
+        s.setOption("config", c.config);
+        c.load(s);
+        s.solve();
+        EXPECT_GT(s.statistic(c.counter), 0) << c.config << " " << c.counter;
+        trevium::Statistics st = s.statistics();
+        EXPECT_EQ(s.statistic("conflicts"), (int64_t)st.conflicts);
+        EXPECT_EQ(s.statistic("restarts"), (int64_t)st.restarts);
+        for (const std::string& name : trevium::Solver::statisticNames()) EXPECT_GE(s.statistic(name), 0) << name;
+    }
+    trevium::Solver s;
+    EXPECT_EQ(s.statistic("nosuch"), -1);
+    EXPECT_GT(trevium::Solver::statisticNames().size(), 40u);
+
+    void* c = ipasir_init();
+    for (int p = 0; p < 6; p++) {
+        for (int h = 1; h <= 5; h++) ipasir_add(c, 5 * p + h);
+        ipasir_add(c, 0);
+    }
+    for (int h = 1; h <= 5; h++)
+        for (int p = 0; p < 6; p++)
+            for (int q = p + 1; q < 6; q++) {
+                ipasir_add(c, -(5 * p + h));
+                ipasir_add(c, -(5 * q + h));
+                ipasir_add(c, 0);
+            }
+    EXPECT_EQ(ipasir_solve(c), 20);
+    EXPECT_GT(trevium_statistic(c, "conflicts"), 0);
+    EXPECT_EQ(trevium_statistic(c, "conflicts"), trevium_conflicts(c));
+    EXPECT_EQ(trevium_statistic(c, "solves"), 1);
+    EXPECT_EQ(trevium_statistic(c, "nosuch"), -1);
+    EXPECT_EQ(trevium_statistic(c, nullptr), -1);
+    ipasir_release(c);
+}
+
 // The proof covers one solving call: it is checked by the independent checker, and a later call is
 // refused with an error instead of answering without a word in the proof.
 TEST(CppApi, ProofOfOneCallAndRefusalOfTheNext) {

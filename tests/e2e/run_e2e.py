@@ -187,6 +187,24 @@ def group_answers(s):
             and len(r.lines[9]) == len(head) + 12 + len(tail), "answers/report: parse time line", r)
     s.check(has_stats(r.lines), "answers/report: statistics report", r)
 
+    # After the report's own lines, one line per counter of each technique that is on, in the
+    # order of the statistics table: none in the default run, every one with -config=best.
+    counters = [l.split("\t") for l in subprocess.run([OPTION_TABLE, "--statistics"], capture_output=True, text=True,
+                                                       check=True).stdout.splitlines()]
+    technique_lines = [re.escape("c %-22s: " % c[2]) + r"\d+" for c in counters if c[1] == "1"]
+    php = s.example("php-4-3.cnf")
+    for name, args, want in [("default", [], []), ("best", ["-config=best"], technique_lines),
+                             ("best without walks", ["-config=best", "-no-walk"],
+                              [t for t, c in zip(technique_lines, [c for c in counters if c[1] == "1"])
+                               if not c[0].startswith("walk")])]:
+        r = s.run(args + [php])
+        lines = r.lines
+        start = next((i for i, l in enumerate(lines) if l.startswith("c nb reduced Clauses")), None)
+        end = next((i for i, l in enumerate(lines) if l.startswith("c CPU time")), None)
+        got = lines[start + 1:end] if start is not None and end is not None else None
+        s.check(got is not None and len(got) == len(want) and all(re.fullmatch(p, l) for p, l in zip(want, got)),
+                "answers/report %s: the techniques' counters" % name, r)
+
     # Refuted while reading: no search, the simplification notice and the report.
     r = s.run([s.write("refuted.cnf", "1 0\n-1 0\n")])
     i = r.lines.index("Solved by simplification") if "Solved by simplification" in r.lines else -1

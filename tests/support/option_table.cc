@@ -1,11 +1,13 @@
 // Prints every option of the program as its table declares it, one per line in registration
 // order, tab-separated: name, group, kind, default, low, low included, high, high included,
 // added (1 for options beyond the preprocessor's, the core's and the program's first ones), help.
-// The tests and the documentation checks read their option lists from here.
+// With --statistics, every counter instead: name, technique (1 for a technique's), description.
+// The tests and the documentation checks read their lists from here.
 #include <cstdio>
 #include <cstring>
 
 #include "app/ProgramOptions.h"
+#include "core/SolverStatistics.h"
 
 using namespace Trevium;
 
@@ -42,7 +44,12 @@ void value(const char* v) { text(v); }
 #define TREVIUM_PRINT_ADDED(group, kind, type, field, name, def, best, lo, loi, hi, hii, help) \
     TREVIUM_PRINT_ENTRY(1)(group, #kind, (type)(def), (double)(lo), loi, (double)(hi), hii, name, help);
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--statistics") == 0) {
+        for (int i = 0; i < statistic_count; i++)
+            printf("%s\t%d\t%s\n", statistic_table[i].name, statistic_table[i].technique, statistic_table[i].description);
+        return 0;
+    }
     TREVIUM_SIMP_OPTIONS(TREVIUM_PRINT)
     TREVIUM_CORE_OPTIONS(TREVIUM_PRINT)
     TREVIUM_PROGRAM_OPTIONS(TREVIUM_PRINT)

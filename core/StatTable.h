@@ -1,0 +1,64 @@
+#ifndef Trevium_StatTable_h
+#define Trevium_StatTable_h
+
+// Every counter of the solver, declared once. Each entry is
+//   X(type, field, name, description), and for the techniques X(switch, type, field, name, description)
+// switch: the option whose technique the counter belongs to (core/OptionTable.h); name: how the
+// library calls it. From
+// these lists come the solver's counter fields (core/SolverStatistics.h), the lines of the final
+// report for the techniques that are on, and the library's reading by name.
+
+// The search and the preprocessor: the report's own lines show most of them.
+#define TREVIUM_CORE_STATISTICS(X)                                                                        \
+    X(uint64_t, solves, "solves", "solving calls")                                                 \
+    X(uint64_t, starts, "restarts", "restarts")                                                    \
+    X(uint64_t, decisions, "decisions", "decisions")                                              \
+    X(uint64_t, rnd_decisions, "random-decisions", "random decisions")                            \
+    X(uint64_t, propagations, "propagations", "propagations")                                     \
+    X(uint64_t, conflicts, "conflicts", "conflicts")                                              \
+    X(uint64_t, conflictsRestarts, "restart-conflicts", "conflicts counted by the restart policy") \
+    X(uint64_t, nbstopsrestarts, "blocked-restarts", "blocked restarts")                          \
+    X(uint64_t, nbstopsrestartssame, "blocked-restarts-multiple", "restarts blocked again")       \
+    X(uint64_t, lastblockatrestart, "last-blocked-restart", "restarts at the last block")          \
+    X(uint64_t, nbReduceDB, "reductions", "reductions of the learnt clauses")                     \
+    X(uint64_t, nbRemovedClauses, "removed-clauses", "learnt clauses removed by reductions")       \
+    X(uint64_t, nbReducedClauses, "reduced-clauses", "learnt clauses shortened by binary resolution") \
+    X(uint64_t, nbDL2, "learnt-lbd2", "learnt clauses of LBD 2 or less")                          \
+    X(uint64_t, nbBin, "learnt-binary", "learnt binary clauses")                                  \
+    X(uint64_t, nbUn, "learnt-units", "learnt units")                                             \
+    X(uint64_t, max_literals, "learnt-literals-before", "learnt literals before minimization")    \
+    X(uint64_t, tot_literals, "learnt-literals", "learnt literals after minimization")            \
+    X(int64_t, mdm_calls, "mdm-rounds", "multiple-decision rounds")                               \
+    X(int64_t, all_MDs, "mdm-decisions", "decisions placed by multiple-decision rounds")         \
+    X(int, merges, "resolvents", "resolvents tried by variable elimination")                      \
+    X(int, asymm_lits, "asymm-literals", "literals removed by asymmetric branching")              \
+    X(int, eliminated_vars, "eliminated", "eliminated variables")                                 \
+    X(int, restored_vars, "restored", "eliminated variables brought back")
+
+// The techniques beyond the default search: the report prints one line for each counter of a
+// technique that is on.
+#define TREVIUM_TECHNIQUE_STATISTICS(X)                                                                   \
+    X(modes, uint64_t, modeSwitches, "mode-switches", "mode switches")                                    \
+    X(modes, uint64_t, stableRestarts, "stable-restarts", "stable restarts")                              \
+    X(rephasing, uint64_t, rephases, "rephases", "rephases")                                              \
+    X(walk, uint64_t, walks, "walks", "walks")                                                            \
+    X(walk, uint64_t, walkFlips, "walk-flips", "walk flips")                                              \
+    X(walk, uint64_t, walkModels, "walk-models", "walk models")                                           \
+    X(vivification, uint64_t, vivified, "vivified", "vivified clauses")                                   \
+    X(vivification, uint64_t, vivifyStrengthened, "vivify-strengthened", "vivify strengthened")           \
+    X(vivification, uint64_t, vivifyProps, "vivify-propagations", "vivify propagations")                  \
+    X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
+    X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
+    X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \
+    X(use_equiv, int, substituted_vars, "substituted", "substituted variables")                           \
+    X(use_probe, int, failed_literals, "failed-literals", "failed literals")                              \
+    X(probe_hbr, int, hyper_binaries, "hyper-binaries", "hyper-binary clauses")                        \
+    X(use_gates, int, gates_found, "gates", "gates")                                                      \
+    X(use_subsume, int, subsumed_clauses, "subsumed", "subsumed clauses")                                 \
+    X(use_subsume, int, strengthened_clauses, "strengthened", "strengthened clauses")                     \
+    X(use_subsume, int, promoted_clauses, "promoted", "promoted clauses")                                 \
+    X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
+    X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")
+
+
+#endif
