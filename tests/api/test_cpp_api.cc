@@ -274,6 +274,46 @@ TEST(CppApi, EveryCounterIsReadByName) {
     ipasir_release(c);
 }
 
+// A schedule follows the option that sets it, whenever the option is set before the first
+// solving call: here after the clauses, the configuration before or after it. Each case moves a
+// counter within a conflict limit that the default value of its option does not reach.
+TEST(CppApi, SchedulesFollowOptionsSetAfterConstruction) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> options;  // the technique, then its schedule
+        const char*                                      schedule;
+        const char*                                      value;
+        int64_t                                          limit;
+        const char*                                      counter;
+        int64_t                                          unmoved;  // its value when the schedule is not reached
+        const char*                                      fixture;
+    };
+    const char* php = "pigeons-8-7.cnf";
+    const Case  cases[] = {
+        {{{"inprocess", "on"}}, "inprocess-int", "1", 4900, "inprocess-rounds", 0, php},
+        {{{"config", "best"}}, "inprocess-int", "1", 4900, "inprocess-rounds", 0, php},
+        {{}, "firstReduceDB", "100", 1500, "reductions", 0, php},
+        {{{"modes", "on"}}, "mode-init", "10", 500, "mode-switches", 0, php},
+        {{{"rephase", "on"}}, "rephase-int", "10", 500, "rephases", 0, php},
+        {{}, "szLBDQueue", "10", 100, "restarts", 1, "random3-170-unsat.cnf"},
+    };
+    for (const Case& c : cases)
+        for (bool set : {false, true}) {
+            trevium::Solver s;
+            ASSERT_TRUE(s.readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/" + c.fixture));
+            if (set) {
+                ASSERT_TRUE(s.setOption(c.schedule, c.value)) << c.schedule;
+            }
+            for (const auto& o : c.options) ASSERT_TRUE(s.setOption(o.first, o.second)) << o.first;
+            s.setConflictLimit(c.limit);
+            EXPECT_EQ(s.solveLimited(), trevium::Result::Unknown) << c.schedule;
+            if (set) {
+                EXPECT_GT(s.statistic(c.counter), c.unmoved) << c.schedule << "=" << c.value << ": " << c.counter;
+            } else {
+                EXPECT_EQ(s.statistic(c.counter), c.unmoved) << c.schedule << " at its default: " << c.counter;
+            }
+        }
+}
+
 // The proof covers one solving call: it is checked by the independent checker, and a later call is
 // refused with an error instead of answering without a word in the proof.
 TEST(CppApi, ProofOfOneCallAndRefusalOfTheNext) {
