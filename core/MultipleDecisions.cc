@@ -10,7 +10,7 @@ using namespace Trevium;
 
 void Solver::mdm_alloc(const int& vars) {
     candSeen.growTo(vars, false);
-    frozen.growTo(vars, false);
+    mdm_frozen.growTo(vars, false);
     lock.growTo(vars, false);
     free_decs.capacity(vars);
 }
@@ -37,13 +37,13 @@ void Solver::hist(vec<CRef>& cnf, bool rst) {
 
 void Solver::VAR_order() {
     v_score.resize(nVars());
-    occurs.resize(nVars());
+    mdm_order.resize(nVars());
     hist(clauses, true);
-    for (int v = 0; v < nVars(); v++) occurs[v] = IntPair(v, occurrenceScore(v_score[v]));
-    std::sort(occurs.begin(), occurs.end(), VAR_CMP());
+    for (int v = 0; v < nVars(); v++) mdm_order[v] = IntPair(v, occurrenceScore(v_score[v]));
+    std::sort(mdm_order.begin(), mdm_order.end(), VAR_CMP());
     if (verbosity != 4) return;
     printf("c | Ordered #occurs: \n");
-    for (size_t i = 0; i < occurs.size(); i++) printf("c var(%d).occurs = %d\n", occurs[i].first, occurs[i].second);
+    for (size_t i = 0; i < mdm_order.size(); i++) printf("c var(%d).occurs = %d\n", mdm_order[i].first, mdm_order[i].second);
 }
 
 //=================================================================================================
@@ -61,11 +61,11 @@ bool Solver::valid(vec<Watcher>& bins) {
 bool Solver::freezeClause(const Clause& cl, const Var& cand) {
     Var u = var(cl[0]) == cand ? var(cl[1]) : var(cl[0]);
     if (candSeen[u]) return false;
-    frozen[u] = true;
+    mdm_frozen[u] = true;
     for (int k = 2; k < cl.size(); k++) {
         Var x = var(cl[k]);
         if (candSeen[x]) return false;
-        frozen[x] = true;
+        mdm_frozen[x] = true;
     }
     return true;
 }
@@ -114,13 +114,13 @@ void Solver::closeRound() {
     for (int i = qhead; i < trail.size(); i++) {
         Var v = var(trail[i]);
         candSeen[v] = false;
-        if (frozen[v]) {
-            printf("c | Var(%d) is elected and frozen.\n", v + 1);
+        if (mdm_frozen[v]) {
+            printf("c | Var(%d) is elected and mdm_frozen.\n", v + 1);
             print_wt_clause_set(v);
-            assert(!frozen[v]);
+            assert(!mdm_frozen[v]);
         }
     }
-    for (int v = 0; v < nVars(); v++) frozen[v] = false;
+    for (int v = 0; v < nVars(); v++) mdm_frozen[v] = false;
     ref_vars = nVars() - numPVs;
     all_MDs += numPVs;
     mdm_rnds--;
@@ -137,11 +137,11 @@ void Solver::elect(Var cand, Lit dec) {
 void Solver::MDM_init() {
     if (tracing()) printf("c Electing decisions..\n");
     mdm_calls++;
-    int n = (int)occurs.size();
+    int n = (int)mdm_order.size();
     for (int idx = 0; idx < n; idx++) {
-        Var cand = mcv_en ? occurs[n - 1 - idx].first : occurs[idx].first;
+        Var cand = mcv_en ? mdm_order[n - 1 - idx].first : mdm_order[idx].first;
         assert(cand < nVars());
-        if (frozen[cand] || lock[cand]) continue;
+        if (mdm_frozen[cand] || lock[cand]) continue;
         // The polarity with more long watchers touches more clauses when it is falsified.
         Lit dec = mkLit(cand, false);
         if (watches[dec].size() < watches[~dec].size()) dec = ~dec;
@@ -180,7 +180,7 @@ void Solver::MDM() {
     for (int i = 0; i < numFree; i++) {
         Var cand = free_decs[i];
         assert(cand < nVars());
-        if (frozen[cand] || lock[cand]) continue;
+        if (mdm_frozen[cand] || lock[cand]) continue;
         Lit dec = mkLit(cand, polarity[cand]);
         if (!valid(watchesBin[dec])) continue;
         if (!depFreeze(watches[dec], cand)) continue;

@@ -35,8 +35,9 @@ public:
     // when first needed) and input clauses are not written to the proof. Every solving call ends
     // the input first, so a caller that never calls it loses nothing but the batching.
     void endOfInput();
-    Var  newVar(bool sign = true, bool dvar = true);
-    bool addClause_(vec<Lit>& ps);
+    // The preprocessor keeps state per variable and per clause: it overrides both.
+    virtual Var  newVar(bool sign = true, bool dvar = true);
+    virtual bool addClause_(vec<Lit>& ps);
     bool addClause(const vec<Lit>& ps);
     bool addEmptyClause();
     bool addClause(Lit p);
@@ -238,8 +239,8 @@ protected:
     int         numFree;
     int         ref_vars;
     uVectorPair v_score;
-    vectorPair  occurs;
-    vec<bool>   frozen;
+    vectorPair  mdm_order;
+    vec<bool>   mdm_frozen;
     vec<bool>   lock;
     vec<bool>   candSeen;
     vec<int>    free_decs;

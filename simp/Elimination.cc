@@ -131,7 +131,7 @@ bool SimpSolver::eliminateVar(Var v) {
         for (int j = 0; j < neg.size(); j++)
             if (needed(i, j) && merge(ca[pos[i]], ca[neg[j]], v, add_tmp) && !storeClause(add_tmp, true)) return false;
 
-    for (int i = 0; i < cls.size(); i++) removeClause(cls[i]);
+    for (int i = 0; i < cls.size(); i++) removeProblemClause(cls[i]);
 
     occurs.clearList(v);
     if (watches[mkLit(v)].size() == 0) watches[mkLit(v)].clear(true);
@@ -162,7 +162,7 @@ bool SimpSolver::substitute(Var v, Lit x) {
         // Derived like a resolvent: never dropped as implied by its own source clause.
         if (!storeClause(subst_clause, true)) return ok = false;
     }
-    for (int i = 0; i < cls.size(); i++) removeClause(cls[i]);
+    for (int i = 0; i < cls.size(); i++) removeProblemClause(cls[i]);
     return true;
 }
 

@@ -40,7 +40,7 @@ void SimpSolver::removeLearntsWithEliminated() {
         bool          gone = false;
         for (int k = 0; k < c.size() && !gone; k++) gone = isEliminated(var(c[k]));
         if (gone)
-            Solver::removeClause(learnts[i]);
+            removeClause(learnts[i]);
         else
             learnts[j++] = learnts[i];
     }

@@ -121,7 +121,7 @@ bool SimpSolver::subsumeLearnts() {
                         attachClause(nr);
                         (learnt ? learnts : clauses).push(nr);
                         changed_lists = true;
-                        Solver::removeClause(cr);
+                        removeClause(cr);
                         cr = cands[i] = nr;
                         again = true;
                         break;
@@ -129,7 +129,7 @@ bool SimpSolver::subsumeLearnts() {
                 }
         }
         if (removed) {
-            if (ca[cr].mark() == 0) Solver::removeClause(cr);
+            if (ca[cr].mark() == 0) removeClause(cr);
             changed_lists = true;
         } else {
             // Listed under its literal with the shortest list.

@@ -143,7 +143,7 @@ void SimpSolver::reserveOccurrences(int from) {
         if (count[x] > 0) occurs.reserve(x, count[x]);
 }
 
-void SimpSolver::removeClause(CRef cr) {
+void SimpSolver::removeProblemClause(CRef cr) {
     if (use_simplification) completeRegistration();
     const Clause& c = ca[cr];
     if (use_simplification)
@@ -170,7 +170,7 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
     }
 
     if (c.size() == 2) {
-        removeClause(cr);
+        removeProblemClause(cr);
         c.strengthen(l);
     } else {
         if (certifiedUNSAT) proofDelete((const Lit*)c, c.size());
@@ -282,7 +282,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     return ok;
 }
 
-lbool SimpSolver::solve_(bool do_simp, bool turn_off_simp) {
+lbool SimpSolver::simplifyAndSolve(bool do_simp, bool turn_off_simp) {
     checkSolvingCall();
     startSchedules();
     endOfInput();
@@ -345,7 +345,7 @@ void SimpSolver::cleanUpClauses() {
     registered_clauses = clauses.size();
 }
 
-void SimpSolver::relocAll(ClauseAllocator& to) {
+void SimpSolver::relocSimplification(ClauseAllocator& to) {
     if (!use_simplification) return;
 
     for (int v = 0; v < nVars(); v++) {
@@ -363,8 +363,8 @@ void SimpSolver::garbageCollect() {
     ClauseAllocator to(ca.size() - ca.wasted());
     cleanUpClauses();
     to.extra_clause_field = ca.extra_clause_field;
+    relocSimplification(to);
     relocAll(to);
-    Solver::relocAll(to);
     if (verbosity >= 2)
         printf("|  Garbage collection:   %12d bytes => %12d bytes             |\n",
                (int)(ca.size() * ClauseAllocator::Unit_Size), (int)(to.size() * ClauseAllocator::Unit_Size));

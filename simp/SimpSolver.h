@@ -20,18 +20,11 @@ public:
     ~SimpSolver() override;
 
     // Building the formula.
-    Var  newVar(bool sign = true, bool dvar = true);
-    bool addClause_(vec<Lit>& ps);
-    bool addClause(const vec<Lit>& ps) {
-        ps.copyTo(add_tmp);
-        return addClause_(add_tmp);
-    }
-    bool addEmptyClause() { return addLits(); }
-    bool addClause(Lit p) { return addLits(p); }
-    bool addClause(Lit p, Lit q) { return addLits(p, q); }
-    bool addClause(Lit p, Lit q, Lit r) { return addLits(p, q, r); }
+    Var  newVar(bool sign = true, bool dvar = true) override;
+    bool addClause_(vec<Lit>& ps) override;
     bool substitute(Var v, Lit x);
-    void removeClause(CRef cr);
+    // Removes a problem clause and its occurrences; the core's removeClause leaves them.
+    void removeProblemClause(CRef cr);
     bool strengthenClause(CRef cr, Lit l);
     bool implied(const vec<Lit>& c);
 
@@ -54,9 +47,10 @@ public:
     }
     lbool solveLimited(const vec<Lit>& assumps, bool do_simp = true, bool turn_off_simp = false) {
         assumps.copyTo(assumptions);
-        return solve_(do_simp, turn_off_simp);
+        return simplifyAndSolve(do_simp, turn_off_simp);
     }
-    lbool solve_(bool do_simp = true, bool turn_off_simp = false);
+    // Simplification (when do_simp), then the core's search (Solver::solve_).
+    lbool simplifyAndSolve(bool do_simp = true, bool turn_off_simp = false);
     bool  eliminate(bool turn_off_elim = false);
     void  extendModel();
 
@@ -129,18 +123,12 @@ protected:
     void     prefetchRegistrationIndexes(CRef cr);
     void     prefetchRegistration(CRef cr);
 
-    // The convenience forms over one or a few literals.
-    template<class... Lits>
-    bool addLits(Lits... ps) {
-        add_tmp.clear();
-        (add_tmp.push(ps), ...);
-        return addClause_(add_tmp);
-    }
+    // The convenience forms over one or a few assumptions.
     template<class... Lits>
     bool solveUnder(bool do_simp, bool turn_off_simp, Lits... ps) {
         assumptions.clear();
         (assumptions.push(ps), ...);
-        return solve_(do_simp, turn_off_simp) == l_True;
+        return simplifyAndSolve(do_simp, turn_off_simp) == l_True;
     }
 
     // Scheduling of the rounds during the search.
@@ -182,7 +170,7 @@ protected:
     bool merge(const Clause& _ps, const Clause& _qs, Var v, int& size);
     bool eliminateVar(Var v);
     void cleanUpClauses();
-    void relocAll(ClauseAllocator& to);
+    void relocSimplification(ClauseAllocator& to);  // the simplifier's own clause references
 };
 
 //=================================================================================================

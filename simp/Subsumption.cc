@@ -114,7 +114,7 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
             Lit l = c.subsumes(d);
             if (l == lit_Undef) {
                 subsumed++;
-                removeClause(dr);
+                removeProblemClause(dr);
             } else if (l != lit_Error) {
                 deleted_literals++;
                 if (!strengthenClause(dr, ~l)) return false;

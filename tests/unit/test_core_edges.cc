@@ -321,7 +321,7 @@ TEST(Mdm, OccurrenceOrder)
                           Ints{-2, 4, 6}, Ints{3, 1, 2}, Ints{3}, Ints{-4}})
         S.problem(c);
     S.VAR_order();
-    std::vector<std::pair<int, int>> order(S.occurs.begin(), S.occurs.end());
+    std::vector<std::pair<int, int>> order(S.mdm_order.begin(), S.mdm_order.end());
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{2, 0}, {3, 0}, {0, 3}, {4, 3}, {6, 3}, {5, 4}, {1, 12}}));
 }
 
@@ -358,7 +358,7 @@ TEST(Mdm, RejectedCandidateStillFreezes)
         S.MDM_init();
         EXPECT_EQ(S.trailLits(), c.elected) << "mcv " << c.mcv;
         EXPECT_EQ(S.decisionLevel(), (int)c.elected.size());
-        for (int v = 0; v < 3; v++) EXPECT_FALSE(S.frozen[v] || S.candSeen[v]);
+        for (int v = 0; v < 3; v++) EXPECT_FALSE(S.mdm_frozen[v] || S.candSeen[v]);
     }
 }
 

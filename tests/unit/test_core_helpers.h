@@ -31,7 +31,7 @@ struct TestSolver : Solver {
     using Solver::candSeen;
     using Solver::clauses;
     using Solver::decisionLevel;
-    using Solver::frozen;
+    using Solver::mdm_frozen;
     using Solver::learnts;
     using Solver::level;
     using Solver::lock;
@@ -41,7 +41,7 @@ struct TestSolver : Solver {
     using Solver::nbclausesbeforereduce;
     using Solver::newDecisionLevel;
     using Solver::numPVs;
-    using Solver::occurs;
+    using Solver::mdm_order;
     using Solver::order_heap;
     using Solver::polarity;
     using Solver::propagate;

@@ -361,7 +361,7 @@ TEST(SimpBookkeeping, RemovalKeepsCountsAndOrderCurrent) {
     S.add({-1, 2, 3});
     EXPECT_EQ(S.elim_heap.size(), 3);
     CRef c = S.find({1, 2});
-    S.removeClause(c);
+    S.removeProblemClause(c);
     EXPECT_EQ(S.ca[c].mark(), 1u);
     EXPECT_EQ(S.occ(1), 1);
     EXPECT_EQ(S.occ(2), 1);
@@ -578,7 +578,7 @@ TEST(SimpSubsumption, AsymmetricBranching) {
     EXPECT_EQ(S.asymm_lits, 1);
     // Removed and satisfied clauses are left alone.
     CRef d = S.find({1, 2});
-    S.removeClause(d);
+    S.removeProblemClause(d);
     EXPECT_TRUE(S.asymm(0, d));
     S.add({1});
     EXPECT_TRUE(S.asymm(0, c));
@@ -981,7 +981,7 @@ TEST(SimpDriver, GarbageCollectionAfterTurnOffDropsTheExtraWord) {
 TEST(SimpDriver, CollectionWhileActiveKeepsOccurrences) {
     Probe S;
     load(S, {{1, 2, 3}, {-1, 2, 4}, {1, -3, 4}, {2, 3, 4}});
-    S.removeClause(S.find({2, 3, 4}));
+    S.removeProblemClause(S.find({2, 3, 4}));
     S.garbageCollect();
     EXPECT_EQ(S.ca.wasted(), 0u);
     EXPECT_EQ(S.nClauses(), 3);
