@@ -5,7 +5,7 @@ using namespace Trevium;
 // Clauses are copied in the order of their first watcher, which keeps the clauses watched by one
 // literal close together in the new arena.
 void Solver::relocAll(ClauseAllocator& to) {
-    attachPending();
+    assert(inputAttached());
     watches.cleanAll();
     watchesBin.cleanAll();
     // Lists by literal, their clauses anywhere: fetch a later list's entries, then their clauses.
@@ -43,8 +43,7 @@ void Solver::relocAll(ClauseAllocator& to) {
 }
 
 void Solver::garbageCollect() {
-    // Before any clause is copied: a copied clause's first literal holds its forwarding reference.
-    attachPending();
+    assert(inputAttached());
     ClauseAllocator to(ca.size() - ca.wasted());
     relocAll(to);
     if (verbosity >= 2)

@@ -73,7 +73,7 @@ bool Solver::satisfiesClauses(const vec<char>& phases) const {
 
 bool Solver::localSearch() {
     assert(decisionLevel() == 0);
-    attachPending();
+    assert(inputAttached());
     walks++;
     uint64_t budget = (uint64_t)walkEffort * (propagations - walkPropsMark) / 1000 + 10 * (uint64_t)clauses.size();
     walkPropsMark = propagations;

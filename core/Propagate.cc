@@ -13,7 +13,7 @@ void Solver::traceAssign(Lit p) {
 CRef Solver::propagate() {
     CRef confl = CRef_Undef;
     int  num_props = 0;
-    attachPending();
+    assert(inputAttached());
     watches.cleanAll();
     watchesBin.cleanAll();
 

@@ -218,7 +218,6 @@ lbool Solver::solve_() {
     solves++;
     if (!incremental && verbosity >= 1) printSearchHeader();
 
-    attachPending();
     startTechniques();
     // Only multiple decision making reads the occurrence order and its scores: without it (the
     // default) a call skips their pass over every clause.

@@ -123,6 +123,8 @@ bool Solver::addClause_(vec<Lit>& ps) {
 
     if (ps.size() == 0) return ok = false;
     if (ps.size() == 1) {
+        // A unit read while loading propagates over the clauses before it: they are watched first.
+        if (loading) attachPending();
         uncheckedEnqueue(ps[0]);
         return ok = (propagate() == CRef_Undef);
     }
@@ -135,10 +137,14 @@ bool Solver::addClause_(vec<Lit>& ps) {
     return true;
 }
 
-void Solver::endOfInput() { loading = false; }
+void Solver::endOfInput() {
+    if (!loading) return;
+    loading = false;
+    attachPending();
+}
 
 void Solver::attachClause(CRef cr) {
-    attachPending();
+    assert(inputAttached());
     attachNow(cr);
 }
 
@@ -207,7 +213,7 @@ void Solver::attachNow(CRef cr) {
 }
 
 void Solver::detachClause(CRef cr, bool strict) {
-    attachPending();
+    assert(inputAttached());
     const Clause& c = ca[cr];
     assert(c.size() > 1);
     OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;

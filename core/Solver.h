@@ -31,10 +31,10 @@ public:
     virtual ~Solver();
 
     // Building the formula. Whoever loads the input calls endOfInput() once after its last clause:
-    // until then clauses are stored in batches (watched, and registered with the preprocessor,
-    // when first needed) and input clauses are not written to the proof. Every solving call ends
-    // the input first, so a caller that never calls it loses nothing but the batching.
-    void endOfInput();
+    // until then clauses are stored in a batch, watched (and registered with the preprocessor)
+    // when the input ends, and input clauses are not written to the proof. Every solving call
+    // ends the input first, so a caller that never calls it loses nothing but the batching.
+    virtual void endOfInput();
     // The preprocessor keeps state per variable and per clause: it overrides both.
     virtual Var  newVar(bool sign = true, bool dvar = true);
     virtual bool addClause_(vec<Lit>& ps);
@@ -217,12 +217,14 @@ protected:
     unsigned int      MYFLAG;
 
     // True from construction until endOfInput(). Problem clauses stored meanwhile wait here for
-    // their watchers; every reader of the watch lists attaches them first, in their order, so the
-    // lists come out as if each clause had been attached at once, but each list is allocated once
-    // per batch.
+    // their watchers, attached in their order when the input ends (or a unit is read), so that
+    // the lists come out as if each clause had been attached at once but each list is allocated
+    // once per batch.
     bool      loading;
     vec<CRef> pending_attach;
     vec<int>  attach_count;
+    // Every stored clause is watched: after the input, or while it is read at a unit.
+    bool inputAttached() const { return pending_attach.size() == 0; }
 
     // Budgets and interruption. The flag is atomic: a signal handler or another thread sets it.
     int64_t conflict_budget;

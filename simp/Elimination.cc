@@ -77,7 +77,7 @@ bool SimpSolver::eliminateVar(Var v) {
     assert(!frozen[v]);
     assert(!isEliminated(v));
     assert(value(v) == l_Undef);
-    completeRegistration();
+    assert(registered());
 
     // Cleaning the list and splitting it read every clause of v: start loading them all.
     const auto raw = occurs[v];
@@ -145,7 +145,7 @@ bool SimpSolver::substitute(Var v, Lit x) {
     assert(!isEliminated(v));
     assert(value(v) == l_Undef);
     if (!ok) return false;
-    completeRegistration();
+    assert(registered());
 
     eliminated[v] = true;
     setDecisionVar(v, false);

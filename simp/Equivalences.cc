@@ -59,7 +59,7 @@ void components(int nodes, const std::vector<int>& start, const std::vector<int>
 
 bool SimpSolver::substituteEquivalences() {
     assert(decisionLevel() == 0);
-    completeRegistration();
+    assert(registered());
     if (!ok) return false;
 
     // The implication graph of the live binary problem clauses over unassigned variables.

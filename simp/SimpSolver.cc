@@ -30,8 +30,7 @@ SimpSolver::SimpSolver(const SolverOptions& options)
 SimpSolver::~SimpSolver() {}
 
 Var SimpSolver::newVar(bool sign, bool dvar) {
-    // The waiting variables are the last ones: they enter the order before this one is created.
-    if (!loading && use_simplification) completeRegistration();
+    assert(loading || !use_simplification || registered());
     Var v = Solver::newVar(sign, dvar);
     frozen.push((char)false);
     eliminated.push((char)false);
@@ -53,7 +52,11 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
 
 bool SimpSolver::addClause_(vec<Lit>& ps) {
     if (elimclauses.size() > 0 && !restoreEliminated((const Lit*)ps, ps.size())) return false;
-    if (use_rcheck && implied(ps)) return true;
+    if (use_rcheck) {
+        // The check propagates over the clauses read so far.
+        if (loading) attachPending();
+        if (implied(ps)) return true;
+    }
     return storeClause(ps, false);
 }
 
@@ -71,8 +74,9 @@ bool SimpSolver::storeClause(vec<Lit>& ps, bool derived) {
     if (!Solver::addClause_(ps)) return false;
     if (!use_simplification || clauses.size() != nclauses + 1) return true;
     if (loading && !derived) return true;
-    // Replays everything pending, this clause last.
-    completeRegistration();
+    assert(registered_clauses == nclauses);
+    registerClause(clauses.last());
+    registered_clauses++;
     return true;
 }
 
@@ -88,6 +92,13 @@ void SimpSolver::registerClause(CRef cr) {
         // Its cost can only have grown.
         if (elim_heap.inHeap(x)) elim_heap.increase(x);
     }
+}
+
+// The input's clauses are watched, then registered, in their order.
+void SimpSolver::endOfInput() {
+    if (!loading) return;
+    Solver::endOfInput();
+    if (ok) completeRegistration();
 }
 
 // Registers the clauses stored since the last registration, with the variables created among
@@ -144,7 +155,7 @@ void SimpSolver::reserveOccurrences(int from) {
 }
 
 void SimpSolver::removeProblemClause(CRef cr) {
-    if (use_simplification) completeRegistration();
+    assert(!use_simplification || registered());
     const Clause& c = ca[cr];
     if (use_simplification)
         for (int i = 0; i < c.size(); i++) {
@@ -158,7 +169,7 @@ void SimpSolver::removeProblemClause(CRef cr) {
 bool SimpSolver::strengthenClause(CRef cr, Lit l) {
     assert(decisionLevel() == 0);
     assert(use_simplification);
-    completeRegistration();
+    assert(registered());
     Clause& c = ca[cr];
     subsumption_queue.insert(cr);
 
@@ -254,10 +265,13 @@ void SimpSolver::releaseSimplification() {
     garbageCollect();
 }
 
+// Entering simplification ends an input that has begun. Before any input it does not: switching
+// the preprocessor off first (the program's -no-pre) leaves the input to come batched.
 bool SimpSolver::eliminate(bool turn_off_elim) {
+    if (nVars() > 0 || nClauses() > 0) endOfInput();
     if (!simplify()) return false;
     if (!use_simplification) return true;
-    completeRegistration();
+    assert(registered());
 
     clause_decay = 0.8;
     mdm_div = 1;
@@ -336,7 +350,7 @@ lbool SimpSolver::simplifyAndSolve(bool do_simp, bool turn_off_simp) {
 // Garbage collection.
 
 void SimpSolver::cleanUpClauses() {
-    completeRegistration();
+    assert(!use_simplification || registered());
     occurs.cleanAll();
     int i, j;
     for (i = j = 0; i < clauses.size(); i++)
@@ -358,8 +372,7 @@ void SimpSolver::relocSimplification(ClauseAllocator& to) {
 
 // Relocating the occurrence lists first lays out the problem clauses variable by variable.
 void SimpSolver::garbageCollect() {
-    attachPending();
-    if (use_simplification) completeRegistration();
+    assert(inputAttached() && (!use_simplification || registered()));
     ClauseAllocator to(ca.size() - ca.wasted());
     cleanUpClauses();
     to.extra_clause_field = ca.extra_clause_field;

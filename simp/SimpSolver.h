@@ -20,6 +20,7 @@ public:
     ~SimpSolver() override;
 
     // Building the formula.
+    void endOfInput() override;
     Var  newVar(bool sign = true, bool dvar = true) override;
     bool addClause_(vec<Lit>& ps) override;
     bool substitute(Var v, Lit x);
@@ -108,14 +109,16 @@ protected:
     vec<uint32_t>                          restore_clauses;
     vec<Lit>                               restore_tmp;
 
-    // While the input is loaded, registering its clauses is put off until the bookkeeping is first
-    // needed, and then replayed in the order of events: a formula refuted while it is read never
-    // pays for it. The clauses from `registered_clauses` on wait; so do the last var_born.size()
-    // variables, each with the number of clauses stored before it.
+    // While the input is loaded, registering its clauses is put off until the input ends, and
+    // then replayed in the order of events: a formula refuted while it is read never pays for it.
+    // The clauses from `registered_clauses` on wait; so do the last var_born.size() variables,
+    // each with the number of clauses stored before it.
     int      registered_clauses;
     vec<int> var_born;
     void     registerClause(CRef cr);
     void     completeRegistration();
+    // Every stored clause is registered: after the input, unless it was refuted while read.
+    bool     registered() const { return !ok || (registered_clauses == clauses.size() && var_born.size() == 0); }
     void     reserveOccurrences(int from);
     // Registering reads per literal a list end and a heap entry that lie anywhere, each found
     // through an index that lies anywhere too: the indexes are fetched twice as far ahead.
@@ -178,7 +181,9 @@ protected:
 
 inline void SimpSolver::updateElimHeap(Var v) {
     assert(use_simplification);
-    completeRegistration();
+    // While the input is loaded, the order is made when it ends.
+    if (loading) return;
+    assert(registered());
     if (elim_heap.inHeap(v) || (!frozen[v] && !isEliminated(v) && value(v) == l_Undef)) elim_heap.update(v);
 }
 

@@ -7,7 +7,7 @@ static const int gather_ahead = 4;
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
 void SimpSolver::gatherTouchedClauses() {
-    completeRegistration();
+    assert(registered());
     if (n_touched == 0) return;
 
     for (int i = 0; i < subsumption_queue.size(); i++)
@@ -63,7 +63,7 @@ void SimpSolver::prefetchShortestList(CRef cr) const {
 // they satisfy and strengthen those containing their negation.
 bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
     assert(decisionLevel() == 0);
-    completeRegistration();
+    assert(registered());
     int cnt = 0;
     int subsumed = 0;
     int deleted_literals = 0;
@@ -172,7 +172,7 @@ bool SimpSolver::asymm(Var v, CRef cr) {
 
 bool SimpSolver::asymmVar(Var v) {
     assert(use_simplification);
-    completeRegistration();
+    assert(registered());
     const auto cls = occurs.lookup(v);
     if (value(v) != l_Undef || cls.size() == 0) return true;
 

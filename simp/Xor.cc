@@ -151,7 +151,7 @@ void certifiedElimination(std::vector<ProofRow>& rows, int limit, int64_t& budge
 // Each XOR is found once, from its clause with the smallest negation mask (0 or 1).
 bool SimpSolver::xorReasoning() {
     assert(decisionLevel() == 0);
-    completeRegistration();
+    assert(registered());
     if (!ok) return false;
 
     // Detection: clauses of 2 to xor_max_size literals, from the shortest occurrence list.

@@ -118,6 +118,11 @@ struct Probe : SimpSolver {
     using Solver::remove_satisfied;
     using Solver::trail;
 
+    // The tests reach into the bookkeeping as clauses are added: no input batch, unless asked.
+    explicit Probe(bool batched = false) {
+        if (!batched) endOfInput();
+    }
+
     void proofTo(const std::string& path) {
         certifiedUNSAT = true;
         openProof(path.c_str());
@@ -1297,15 +1302,16 @@ TEST_F(SimpProof, RefutationInsideSolveEndsTheTrace) {
 TEST_F(SimpProof, StrengtheningWritesTheShortClauseFirst) {
     std::string proof = tmp.file("s.drup");
     {
-        Probe S;
+        Probe S(true);
         S.proofTo(proof);
         S.add({-1, 2, 3});
         S.add({1, 4});
+        S.endOfInput();
         EXPECT_TRUE(S.strengthenClause(S.find({-1, 2, 3}), lit(-1)));
         EXPECT_TRUE(S.strengthenClause(S.find({1, 4}), lit(1)));
         S.closeProof();
     }
-    // The input clauses themselves are not written: the input is still being loaded.
+    // The input clauses themselves are not written: they were loaded as the input.
     EXPECT_EQ(cnf::readFile(proof), "2 3 0\nd -1 2 3 0\n4 0\nd 1 4 0\n");
 }
 
