@@ -155,6 +155,11 @@ Solver::Solver()
 
 Solver::~Solver() {}
 
+const char* Solver::proofFileOption() {
+    if (!(opt_certified || opt_certified_binary) || strcmp(opt_certified_file, "NULL") == 0) return NULL;
+    return opt_certified_file;
+}
+
 //=================================================================================================
 // Variables.
 

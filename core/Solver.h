@@ -104,6 +104,9 @@ public:
     void pickSplitVariables(int count, vec<Var>& picked);
 
     // Proof output (DRUP).
+    // The proof file that a solver constructed now opens, as the options say; NULL for none and
+    // for standard output.
+    static const char* proofFileOption();
     void openProof(const char* path);
     void closeProof();
     void proofAdd(const Lit* lits, int n);
