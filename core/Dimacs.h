@@ -13,7 +13,8 @@ namespace Trevium {
 //-------------------------------------------------------------------------------------------------
 // The DIMACS CNF reader. Malformed input throws an Error (kind Parse, or ParseHeader for a problem
 // line that is not "p cnf"; a read error is kind Input); the clauses read before it stay in the
-// solver. The problem line is "p cnf" and two non-negative counts, all on one line. The header-mismatch warnings are written to 'warnings' when it is given.
+// solver. The problem line is "p cnf" and two non-negative counts, all on one line. The
+// header-mismatch warnings are written to 'warnings' when it is given.
 
 // Largest DIMACS variable whose two literal codes fit in an int.
 static const int dimacs_max_var = INT_MAX / 2;

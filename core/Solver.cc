@@ -153,7 +153,9 @@ Solver::Solver()
     if (certifiedUNSAT) openProof(opt_certified_file);
 }
 
-Solver::~Solver() {}
+// A proof of a run that ended early (a parse error, no solving call) is complete as far as it
+// goes: flushed and closed, which also finishes a compressed one.
+Solver::~Solver() { closeProof(); }
 
 const char* Solver::proofFileOption() {
     if (!(opt_certified || opt_certified_binary) || strcmp(opt_certified_file, "NULL") == 0) return NULL;

@@ -34,8 +34,6 @@ struct Solver::Impl {
         s.terminate_data = this;
         s.learn_data = this;
     }
-    // A proof of a call that never came is complete as far as it goes: flushed and closed.
-    ~Impl() { s.closeProof(); }
 
     Lit toLit(int lit) {
         if (lit == 0 || lit < -maxVar || lit > maxVar) throw std::invalid_argument("invalid literal " + std::to_string(lit));

@@ -4,8 +4,8 @@
  * (2^30 - 1); any other int given as a literal is refused (see trevium_error in trevium.h).
  * Variables are created on demand from the literals a caller uses. A solver is in one of three
  * states: INPUT (after init, add or assume), SAT or UNSAT (after a solve call that answered so);
- * ipasir_val needs SAT and ipasir_failed needs UNSAT. One solver must not be used by two threads at the same time;
- * different solvers are independent. */
+ * ipasir_val needs SAT and ipasir_failed needs UNSAT. One solver must not be used by two threads
+ * at the same time; different solvers are independent. */
 #ifndef TREVIUM_IPASIR_H
 #define TREVIUM_IPASIR_H
 

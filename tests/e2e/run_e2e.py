@@ -1382,6 +1382,15 @@ def group_proof(s):
     s.check(r.status == 1 and r.err.startswith("ERROR! Could not open proof file: %s" % bad) and r.status_lines() == []
             and not any(l.startswith("c |") for l in r.lines), "proof/unopenable: reported before solving", r)
 
+    # A run that stops at a parse error still finishes its proof file: a whole compressed stream.
+    bad = s.write("bad.cnf", "p cnf 2 1\n1 x 0\n")
+    for ext, magic, unpack in [("drup.gz", b"\x1f\x8b", gzip.decompress), ("drup.xz", b"\xfd7zXZ", lzma.decompress)]:
+        proof = s.path("parse-error." + ext)
+        r = s.run(["-certified", "-certified-output=" + proof, bad])
+        raw = open(proof, "rb").read() if os.path.exists(proof) else b""
+        s.check(r.status == 3 and raw.startswith(magic) and unpack(raw) == b"", "proof/parse error: %s file finished"
+                % ext, (r, raw))
+
     # A proof that cannot be written fails the run, whichever way the run ends.
     for name, f, args in [("search", s.example("php-4-3.cnf"), []),
                           ("binary", s.example("php-4-3.cnf"), ["-certified-binary"]),
