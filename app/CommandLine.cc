@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifndef TREVIUM_BUILD_TYPE
 #define TREVIUM_BUILD_TYPE "unknown"
 #endif
@@ -55,6 +57,21 @@ bool checkPositionalArguments(int argc, char** argv)
     if (argc <= 3) return true;
     fprintf(stderr, "ERROR! Unexpected argument \"%s\": give at most an input file and a result file.\n", argv[3]);
     return false;
+}
+
+bool checkOutputsAreNotInput(int input, const OutputFile* outputs, int count)
+{
+    struct stat in;
+    if (fstat(input, &in) != 0 || !S_ISREG(in.st_mode)) return true;
+    bool ok = true;
+    for (int i = 0; i < count; i++) {
+        struct stat out;
+        if (outputs[i].path == NULL || stat(outputs[i].path, &out) != 0) continue;
+        if (out.st_dev != in.st_dev || out.st_ino != in.st_ino) continue;
+        fprintf(stderr, "ERROR! The %s \"%s\" is the input file.\n", outputs[i].what, outputs[i].path);
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace Trevium

@@ -24,6 +24,17 @@ bool namesStandardInput(const char* name);
 // reported on standard error and false is returned.
 bool checkPositionalArguments(int argc, char** argv);
 
+// A file the run writes: what it is, for the message, and its path (NULL when it is not written).
+struct OutputFile {
+    const char* what;
+    const char* path;
+};
+
+// An output that is the input file itself, by any path or link, would overwrite the formula: each
+// such output is reported on standard error and false is returned. 'input' is the descriptor of
+// the open input; only a regular file is compared, so that devices such as /dev/null stay usable.
+bool checkOutputsAreNotInput(int input, const OutputFile* outputs, int count);
+
 }  // namespace Trevium
 
 #endif

@@ -95,6 +95,7 @@ void parseCubeFile(B& in, SimpSolver& S, CubeInput& input)
 {
     vec<Lit> lits;
     if (!eagerMatch(in, "p inccnf")) unexpectedChar(in, "the problem line", Error::ParseHeader);
+    endProblemLine(in, "\"p inccnf\"");
     for (;;) {
         skipWhitespace(in);
         if (*in == EOF) break;

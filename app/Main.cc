@@ -37,7 +37,7 @@ using namespace Trevium;
 
 namespace Trevium {
 
-// The one solver of the run, for the signal handlers only.
+// The one solver of the run, for the signal handlers only; NULL until it is made.
 static Solver* solver;
 
 //=================================================================================================
@@ -301,7 +301,7 @@ void SIGINT_exit(int)
 {
     SignalText out;
     out.text("\n*** INTERRUPTED ***\n");
-    if (solver->verbosity > 0) {
+    if (solver != NULL && solver->verbosity > 0) {
         // getrusage is a plain system call on Linux: no lock, no allocation.
         report(*solver, out, cpuTime());
         out.text("\n*** INTERRUPTED ***\n");
@@ -385,13 +385,13 @@ void limitResource(int resource, int limit, rlim_t unit, const char* what)
 
 bool readsStandardInput(int argc, char** argv) { return argc == 1 || namesStandardInput(argv[1]); }
 
-gzFile openInput(int argc, char** argv)
+// The input's descriptor, or -1 when it cannot be opened.
+int openInput(int argc, char** argv)
 {
-    if (!readsStandardInput(argc, argv)) return gzopen(argv[1], "rb");
+    if (!readsStandardInput(argc, argv)) return open(argv[1], O_RDONLY);
     if (argc == 1 && !quiet) printf("Reading from standard input... Use '--help' for help.\n");
     // zlib would take a closed descriptor and fail only on the first read.
-    if (fcntl(0, F_GETFL) == -1) return NULL;
-    return gzdopen(0, "rb");
+    return fcntl(0, F_GETFL) == -1 ? -1 : 0;
 }
 
 // Reads the whole input and closes it, also when the reader reports an error.
@@ -479,6 +479,27 @@ int main(int argc, char** argv)
         CubeOptions cube_opts{opts.cube_range, opts.cube_depth, opts.cube_output};
         if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
 
+        // A scheduler's or timeout's SIGTERM is taken as a Ctrl-C, so its stop leaves well-formed
+        // output; opening the input (a FIFO) may already wait.
+        signal(SIGINT, SIGINT_exit);
+        signal(SIGTERM, SIGINT_exit);
+        signal(SIGXCPU, SIGINT_exit);
+
+        // The input is opened, and no output may be the input file, before the first output (the
+        // proof, opened with the solver) is created.
+        int    in_fd = openInput(argc, argv);
+        gzFile in = in_fd < 0 ? NULL : gzdopen(in_fd, "rb");
+        if (in == NULL) {
+            printf("ERROR! Could not open file: %s\n", readsStandardInput(argc, argv) ? "<stdin>" : argv[1]);
+            exit(1);
+        }
+        const char*      res_name = argc >= 3 ? argv[argc - 1] : NULL;
+        const OutputFile outputs[] = {{"result file", res_name},
+                                      {"proof file", opts.solver.proofFile()},
+                                      {"DIMACS output file", opts.dimacs},
+                                      {"cube file", cube_opts.depth > 0 ? cube_opts.output : NULL}};
+        if (!checkOutputsAreNotInput(in_fd, outputs, (int)(sizeof(outputs) / sizeof(outputs[0])))) exit(1);
+
         SimpSolver     S(opts.solver);
         DefaultSignals default_signals;
         double         initial_time = cpuTime();
@@ -492,28 +513,17 @@ int main(int argc, char** argv)
         S.showModel = opts.model;
         S.lastRestartLine = true;
         solver = &S;
-        // A scheduler's or timeout's SIGTERM is taken as a Ctrl-C, so its stop leaves well-formed output.
-        signal(SIGINT, SIGINT_exit);
-        signal(SIGTERM, SIGINT_exit);
-        signal(SIGXCPU, SIGINT_exit);
 
         limitResource(RLIMIT_CPU, opts.cpu_lim, 1, "CPU-time");
         limitResource(RLIMIT_AS, opts.mem_lim, 1048576, "Virtual memory");
-
-        gzFile in = openInput(argc, argv);
-        if (in == NULL) {
-            printf("ERROR! Could not open file: %s\n", readsStandardInput(argc, argv) ? "<stdin>" : argv[1]);
-            exit(1);
-        }
 
         if (S.verbosity > 0) {
             printf("c ========================================[ Problem Statistics ]===========================================\n");
             printf("c |                                                                                                       |\n");
         }
 
-        FILE*       res = NULL;
-        const char* res_name = argv[argc - 1];
-        if (argc >= 3) {
+        FILE* res = NULL;
+        if (res_name != NULL) {
             res = fopen(res_name, "wb");
             if (res == NULL) fprintf(stderr, "WARNING! Could not open result file: %s (%s)\n", res_name, strerror(errno));
         }

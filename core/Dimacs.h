@@ -13,7 +13,8 @@ namespace Trevium {
 //-------------------------------------------------------------------------------------------------
 // The DIMACS CNF reader. Malformed input throws an Error (kind Parse, or ParseHeader for a problem
 // line that is not "p cnf"; a read error is kind Input); the clauses read before it stay in the
-// solver. The header-mismatch warnings are written to 'warnings' when it is given.
+// solver. The problem line is "p cnf" and two non-negative counts, all on one line. The
+// header-mismatch warnings are written to 'warnings' when it is given.
 
 // Largest DIMACS variable whose two literal codes fit in an int.
 static const int dimacs_max_var = INT_MAX / 2;
@@ -67,13 +68,39 @@ static void readClause(B& in, Solver& S, vec<Lit>& lits, const DimacsHeader& hea
     }
 }
 
+// The problem line holds nothing after its last word ('after'): a count taken from the next line,
+// or a token left over as a literal, would read another formula.
+template<class B>
+static void endProblemLine(B& in, const char* after)
+{
+    skipBlanks(in);
+    if (*in != '\n' && *in != EOF)
+        throw Error(Error::Parse, atLine(in, std::string("PARSE ERROR! Text after ") + after + " on the problem line"));
+}
+
+// One count of the problem line: blanks, then decimal digits, on the same line.
+template<class B>
+static int readCount(B& in)
+{
+    if (!isBlank(*in) && *in != '\n' && *in != EOF) unexpectedChar(in, "the problem line");
+    skipBlanks(in);
+    if (*in == '\n') throw Error(Error::Parse, atLine(in, "PARSE ERROR! The problem line ends before its two counts"));
+    if (*in == '-') {
+        ++in;
+        if (*in >= '0' && *in <= '9') throw Error(Error::Parse, atLine(in, "PARSE ERROR! Negative count on the problem line"));
+    }
+    if (*in < '0' || *in > '9') unexpectedChar(in, "the problem line");
+    return parseInt(in, "the problem line");
+}
+
 // Reads the problem line's two counts after its "p cnf" and sizes the solver's round tables.
 template<class B, class Solver>
 static void readHeader(B& in, Solver& S, DimacsHeader& header)
 {
     header.seen = true;
-    header.vars = parseInt(in, "the problem line");
-    header.clauses = parseInt(in, "the problem line");
+    header.vars = readCount(in);
+    header.clauses = readCount(in);
+    endProblemLine(in, "the two counts");
     int reserve = header.vars < dimacs_max_reserve ? header.vars : dimacs_max_reserve;
     S.mdm_alloc(reserve);
 }

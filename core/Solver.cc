@@ -54,7 +54,9 @@ Solver::Solver(const SolverOptions& options)
     if (certifiedUNSAT) openProof(certifiedFile);
 }
 
-Solver::~Solver() {}
+// A proof of a run that ended early (a parse error, no solving call) is complete as far as it
+// goes: flushed and closed, which also finishes a compressed one.
+Solver::~Solver() { closeProof(); }
 
 //=================================================================================================
 // Variables.

@@ -37,6 +37,11 @@ const OptionInfo* Trevium::findOption(const std::string& name) {
     return nullptr;
 }
 
+const char* SolverOptions::proofFile() const {
+    if (!(certified || binaryProof) || strcmp(certifiedFile, "NULL") == 0) return nullptr;
+    return certifiedFile;
+}
+
 // Only the options whose value differs between the configurations are set: the others may have
 // moved since, as the search moves the decay factors.
 bool SolverOptions::applyConfig(const char* name) {

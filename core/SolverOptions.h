@@ -32,6 +32,9 @@ struct SolverOptions {
 
     // "default" or "best" for every option not given by name; false for an unknown name.
     bool applyConfig(const char* name);
+    // The file a solver made with these options writes its proof to; null for none and for
+    // standard output.
+    const char* proofFile() const;
     static const char* configNames() { return "default, best"; }
 };
 

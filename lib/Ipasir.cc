@@ -43,7 +43,8 @@ int ipasir_solve(void* solver) {
 
 int ipasir_val(void* solver, int lit) {
     CSolver* c = CSolver::of(solver);
-    if (c->state != 10) return 0;
+    // Out of range there is no literal to answer with (and -INT_MIN is no int).
+    if (c->state != 10 || lit == 0 || lit < -trevium::maxVar || lit > trevium::maxVar) return 0;
     return c->solver.modelValue(lit) == trevium::Value::True ? lit : -lit;
 }
 

@@ -13,8 +13,7 @@ using namespace Trevium;
 
 namespace trevium {
 
-// Largest variable whose two literal codes fit in an int.
-static const int max_var = INT_MAX / 2;
+static_assert(maxVar == INT_MAX / 2, "both literal codes of every variable fit in an int");
 
 struct Solver::Impl {
     SimpSolver   s;
@@ -35,11 +34,9 @@ struct Solver::Impl {
         s.terminate_data = this;
         s.learn_data = this;
     }
-    // A proof of a call that never came is complete as far as it goes: flushed and closed.
-    ~Impl() { s.closeProof(); }
 
     Lit toLit(int lit) {
-        if (lit == 0 || lit < -max_var || lit > max_var) throw std::invalid_argument("invalid literal " + std::to_string(lit));
+        if (lit == 0 || lit < -maxVar || lit > maxVar) throw std::invalid_argument("invalid literal " + std::to_string(lit));
         Var v = abs(lit) - 1;
         while (v >= s.nVars()) s.newVar();
         return mkLit(v, lit < 0);
@@ -200,7 +197,7 @@ void Solver::setLearn(int maxLength, std::function<void(const std::vector<int>&)
 bool Solver::okay() const { return impl->s.okay(); }
 
 Value Solver::modelValue(int lit) const {
-    if (!impl->has_model || lit == 0 || lit < -max_var || lit > max_var) return Value::Undef;
+    if (!impl->has_model || lit == 0 || lit < -maxVar || lit > maxVar) return Value::Undef;
     Var v = abs(lit) - 1;
     if (v >= impl->s.model.size()) return Value::Undef;
     lbool b = impl->s.modelValue(mkLit(v, lit < 0));
@@ -210,7 +207,7 @@ Value Solver::modelValue(int lit) const {
 const std::vector<int>& Solver::conflict() const { return impl->conflict; }
 
 bool Solver::failed(int assumption) const {
-    if (assumption == 0 || assumption < -max_var || assumption > max_var) return false;
+    if (assumption == 0 || assumption < -maxVar || assumption > maxVar) return false;
     int code = 2 * (abs(assumption) - 1) + (assumption < 0);
     return code < impl->failed_mark.size() && impl->failed_mark[code];
 }

@@ -153,6 +153,15 @@ static inline void skipWhitespace(B& in)
     while ((*in >= 9 && *in <= 13) || *in == 32) ++in;
 }
 
+// White space within the line: all but the newline.
+static inline bool isBlank(int c) { return c == 9 || (c >= 11 && c <= 13) || c == 32; }
+
+template<class B>
+static inline void skipBlanks(B& in)
+{
+    while (isBlank(*in)) ++in;
+}
+
 template<class B>
 static inline void skipLine(B& in)
 {

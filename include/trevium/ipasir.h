@@ -1,10 +1,11 @@
 /* The standard incremental interface (IPASIR) of the trevium SAT solver.
  *
- * Literals are non-zero ints: variable v is v, its negation -v. Variables are created on demand
- * from the literals a caller uses. A solver is in one of three states: INPUT (after init, add or
- * assume), SAT or UNSAT (after a solve call that answered so); ipasir_val needs SAT and
- * ipasir_failed needs UNSAT. One solver must not be used by two threads at the same time;
- * different solvers are independent. */
+ * Literals are non-zero ints: variable v is v, its negation -v, for v from 1 to 1073741823
+ * (2^30 - 1); any other int given as a literal is refused (see trevium_error in trevium.h).
+ * Variables are created on demand from the literals a caller uses. A solver is in one of three
+ * states: INPUT (after init, add or assume), SAT or UNSAT (after a solve call that answered so);
+ * ipasir_val needs SAT and ipasir_failed needs UNSAT. One solver must not be used by two threads
+ * at the same time; different solvers are independent. */
 #ifndef TREVIUM_IPASIR_H
 #define TREVIUM_IPASIR_H
 
@@ -33,11 +34,13 @@ void ipasir_assume(void* solver, int lit);
 int ipasir_solve(void* solver);
 
 /* After 10: lit if it is true in the model, -lit if it is false. A variable the solver has never
- * seen is false. */
+ * seen is false. 0 in any other state, and for an int that is no literal (0, INT_MIN, beyond
+ * variable 1073741823). */
 int ipasir_val(void* solver, int lit);
 
 /* After 20: 1 if the assumption lit was used to refute the formula, 0 otherwise. Without
- * assumptions used the formula itself is unsatisfiable. */
+ * assumptions used the formula itself is unsatisfiable. 0 in any other state, and for an int that
+ * is no literal (as for ipasir_val). */
 int ipasir_failed(void* solver, int lit);
 
 /* The callback is polled during solving and preprocessing; a non-zero return stops the call

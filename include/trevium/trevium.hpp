@@ -22,6 +22,10 @@
 
 namespace trevium {
 
+// The largest variable: 2^30 - 1, so that both literals of every variable are ints. A literal of
+// a larger magnitude (INT_MIN among them) or 0 is out of range.
+constexpr int maxVar = 1073741823;
+
 // Answer of a solving call; the values are the usual exit statuses.
 enum class Result : int { Unknown = 0, Sat = 10, Unsat = 20 };
 
@@ -93,11 +97,11 @@ public:
 
     // Results of the last call.
     bool  okay() const;  // false once the formula is unsatisfiable without assumptions
-    Value modelValue(int lit) const;
+    Value modelValue(int lit) const;  // Undef for a literal out of range
     // After Result::Unsat: the negations of the assumptions that were used to refute the
     // formula, a clause the formula implies; empty when it is unsatisfiable outright.
     const std::vector<int>& conflict() const;
-    bool failed(int assumption) const;  // its negation is in conflict()
+    bool failed(int assumption) const;  // its negation is in conflict(); false out of range
 
     Statistics statistics() const;
     // Every counter by its name ("conflicts", "restarts", "eliminated", "gates", ...), summed

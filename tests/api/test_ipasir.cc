@@ -2,12 +2,14 @@
 // met, terminate and learn callbacks, and the trevium_ extension.
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "tests/api/sequence.h"
 #include "trevium/ipasir.h"
 #include "trevium/trevium.h"
+#include "trevium/trevium.hpp"
 
 using namespace apitest;
 
@@ -78,6 +80,37 @@ TEST(IpasirState, ValuesFailedAndSignature) {
     ASSERT_EQ(ipasir_solve(s), 10);
     EXPECT_EQ(ipasir_failed(s, -2), 0);
     ipasir_release(s);
+}
+
+// An int that is no literal has no value and is no failed assumption in any state: 0 (and under
+// the sanitizers no negation of INT_MIN). The largest variable is still a literal.
+TEST(IpasirState, IntsThatAreNoLiteralsAnswerZero) {
+    const int outside[] = {0, INT_MIN, INT_MIN + 1, -trevium::maxVar - 1, trevium::maxVar + 1, INT_MAX};
+    void* s = ipasir_init();
+    addClause(s, {1, 2});
+    addClause(s, {-1, 2});
+    for (int lit : outside) EXPECT_EQ(ipasir_val(s, lit) + ipasir_failed(s, lit), 0) << "input state, " << lit;
+    ASSERT_EQ(ipasir_solve(s), 10);
+    for (int lit : outside) EXPECT_EQ(ipasir_val(s, lit) + ipasir_failed(s, lit), 0) << "satisfied, " << lit;
+    EXPECT_EQ(ipasir_val(s, 2), 2);
+    EXPECT_EQ(ipasir_val(s, trevium::maxVar), -trevium::maxVar);
+    EXPECT_EQ(ipasir_val(s, -trevium::maxVar), trevium::maxVar);
+
+    ipasir_assume(s, -2);
+    ASSERT_EQ(ipasir_solve(s), 20);
+    for (int lit : outside) EXPECT_EQ(ipasir_val(s, lit) + ipasir_failed(s, lit), 0) << "refuted, " << lit;
+    EXPECT_EQ(ipasir_failed(s, -2), 1);
+    EXPECT_EQ(ipasir_failed(s, -trevium::maxVar), 0);
+    ipasir_release(s);
+
+    // The C++ class gives the same rule its own way.
+    trevium::Solver cpp;
+    cpp.addClause(1);
+    ASSERT_TRUE(cpp.solve());
+    for (int lit : outside) EXPECT_EQ(cpp.modelValue(lit), trevium::Value::Undef) << lit;
+    ASSERT_FALSE(cpp.solve({-1}));
+    for (int lit : outside) EXPECT_FALSE(cpp.failed(lit)) << lit;
+    EXPECT_TRUE(cpp.failed(-1));
 }
 
 // After a call that failed under assumptions, a formula refuted outright must not report the

@@ -289,6 +289,162 @@ def group_results(s):
         s.check("ERROR! Could not write result file: /dev/full\n" in r.err, "results/full device %s: message" % name, r)
 
 
+def group_same_file(s):
+    """An output file that is the input file, by any name or link, is refused before anything is
+    written: status 1, a message naming it, the input's bytes unchanged."""
+    # Unsatisfiable: a run that read its input clobbered would answer SAT. The simplified formula
+    # and cubes are written after reading, for a formula that reading does not refute.
+    formula = b"p cnf 1 2\n1 0\n-1 0\n"
+    satisfiable = b"p cnf 3 2\n1 2 3 0\n-1 -2 0\n"
+    outputs = [
+        # kind, message's name for it, arguments given the output's path and the input's, formula
+        ("result", "result file", lambda out, inp: [inp, out], formula),
+        ("proof", "proof file", lambda out, inp: ["-certified", "-certified-output=" + out, inp], formula),
+        ("binary proof", "proof file", lambda out, inp: ["-certified-binary", "-certified-output=" + out, inp], formula),
+        ("dimacs", "DIMACS output file", lambda out, inp: ["-dimacs=" + out, inp], satisfiable),
+        ("cube file", "cube file", lambda out, inp: ["-cube-depth=1", "-cube-output=" + out, inp], satisfiable),
+    ]
+    # name, input file, output path, entries made in the case's directory (name -> a symbolic
+    # link's target, None for a hard link, "/" for a directory), input on standard input; paths
+    # relative to the case's directory.
+    paths = [
+        ("same name", "f.cnf", "f.cnf", {}, False),
+        ("./", "f.cnf", "./f.cnf", {}, False),
+        ("absolute and relative", "ABS/f.cnf", "f.cnf", {}, False),
+        ("through a directory and back", "f.cnf", "sub/../f.cnf", {"sub": "/"}, False),
+        ("symbolic link", "f.cnf", "link.cnf", {"link.cnf": "f.cnf"}, False),
+        ("input through a symbolic link", "link.cnf", "f.cnf", {"link.cnf": "f.cnf"}, False),
+        ("hard link", "f.cnf", "hard.cnf", {"hard.cnf": None}, False),
+        ("gzip input", "f.cnf.gz", "f.cnf.gz", {}, False),
+        ("standard input", "-", "f.cnf", {}, True),
+    ]
+    for (kind, what, argv, text), (pname, inp, out, links, on_stdin) in itertools.product(outputs, paths):
+        name = "same_file/%s, %s" % (kind, pname)
+        d = s.path("case")
+        os.mkdir(d)
+        data = gzip.compress(text, mtime=0) if inp.endswith(".gz") else text
+        real = os.path.join(d, "f.cnf.gz" if inp.endswith(".gz") else "f.cnf")
+        with open(real, "wb") as f:
+            f.write(data)
+        for link, target in links.items():
+            if target is None:
+                os.link(real, os.path.join(d, link))
+            elif target == "/":
+                os.mkdir(os.path.join(d, link))
+            else:
+                os.symlink(target, os.path.join(d, link))
+        inp = inp.replace("ABS", d)
+        stdin = open(real, "rb") if on_stdin else None
+        try:
+            r = s.run(["-q"] + argv(out, inp), cwd=d, stdin=stdin)
+        finally:
+            if stdin is not None:
+                stdin.close()
+        s.check(r.status == 1 and r.status_lines() == [], name + ": status 1, no answer", r)
+        s.check(r.err == "ERROR! The %s \"%s\" is the input file.\n" % (what, out), name + ": message", r)
+        s.check(open(real, "rb").read() == data, name + ": input unchanged", r)
+
+    # Every output that is the input is named; a device is no input file to protect.
+    d = s.path("case")
+    os.mkdir(d)
+    with open(os.path.join(d, "f.cnf"), "wb") as f:
+        f.write(formula)
+    r = s.run(["-q", "-certified", "-certified-output=f.cnf", "-dimacs=./f.cnf", "f.cnf", "f.cnf"], cwd=d)
+    s.check(r.status == 1 and r.err == "ERROR! The result file \"f.cnf\" is the input file.\n"
+            "ERROR! The proof file \"f.cnf\" is the input file.\n"
+            "ERROR! The DIMACS output file \"./f.cnf\" is the input file.\n", "same_file/all at once: each named", r)
+    r = s.run(["-q", "/dev/null", "/dev/null"])
+    s.check(r.status == 10 and r.err == "", "same_file/devices: /dev/null in and out", r)
+    # A copy of the input is another file: it is overwritten as any result file is.
+    copy = os.path.join(d, "copy.cnf")
+    shutil.copy(os.path.join(d, "f.cnf"), copy)
+    r = s.run(["-q", "f.cnf", "copy.cnf"], cwd=d)
+    s.check(r.status == 20 and read_text(copy) == "UNSAT\n", "same_file/a copy: written", r)
+
+    # No output is created before the input is open: a missing input leaves the proof file be.
+    proof = s.write("stale.drup", "stale\n")
+    res = s.write("stale.txt", "stale\n")
+    r = s.run(["-certified", "-certified-output=" + proof, os.path.join(s.tmp, "missing.cnf"), res])
+    s.check(r.status == 1 and read_text(proof) == "stale\n" and read_text(res) == "stale\n",
+            "same_file/missing input: outputs untouched", r)
+
+
+def group_problem_line(s):
+    """The problem line is "p cnf" and two non-negative counts on one line, or "p inccnf" alone:
+    anything else there is a parse error with its line, status 3; the problem lines of every
+    fixture, and unusual blanks, read as before."""
+    counts = "PARSE ERROR! The problem line ends before its two counts (line %d)\n"
+    after = "PARSE ERROR! Text after the two counts on the problem line (line %d)\n"
+    negative = "PARSE ERROR! Negative count on the problem line (line %d)\n"
+    after_inccnf = "PARSE ERROR! Text after \"p inccnf\" on the problem line (line %d)\n"
+    malformed = [
+        # name, input, message on standard error
+        ("no counts", "p cnf\n1 2 0\n-1 0\n", counts % 1),
+        ("one count", "p cnf 2\n1 2 0\n-2 0\n", counts % 1),
+        ("one count, blanks after it", "c x\np cnf 2 \t\r\n1 2 0\n-2 0\n", counts % 2),
+        ("counts on lines of their own", "p cnf 1\n2\n-1 0\n1 0\n", counts % 1),
+        ("no counts before an empty clause", "p cnf\n0\n", counts % 1),
+        ("third count", "p cnf 1 2 5\n-1 0\n1 0\n", after % 1),
+        ("third count 0", "p cnf 1 2 0\n-1 0\n1 0\n", after % 1),
+        ("a clause on the problem line", "p cnf 1 2 -1 0\n1 0\n", after % 1),
+        ("comment on the problem line", "p cnf 1 2 c the counts\n-1 0\n1 0\n", after % 1),
+        ("text after a carriage return", "p cnf 1 2\r-1 0\n1 0\n", after % 1),
+        ("letter after the counts", "p cnf 1 2x\n-1 0\n1 0\n", after % 1),
+        ("negative counts", "p cnf -1 -1\n1 0\n", negative % 1),
+        ("negative clause count", "p cnf 1 -2\n-1 0\n1 0\n", negative % 1),
+        ("negative zero", "p cnf -0 0\n", negative % 1),
+        ("signed count", "p cnf +1 2\n-1 0\n1 0\n", "PARSE ERROR! Unexpected char: + (line 1)\n"),
+        ("count against the word", "p cnf1 2\n-1 0\n1 0\n", "PARSE ERROR! Unexpected char: 1 (line 1)\n"),
+        ("malformed later problem line", "p cnf 2 1\n1 2 0\np cnf 2\n-2 0\n", counts % 3),
+        ("count after p inccnf", "p inccnf 3\n-1 0\n1 0\n", after_inccnf % 1),
+        ("cube after p inccnf", "c cubes\np inccnf\ta 1 0\n-1 0\n", after_inccnf % 2),
+        ("comment after p inccnf", "p inccnf c made by hand\n-1 0\n1 0\n", after_inccnf % 1),
+    ]
+    for name, text, msg in malformed:
+        for how in ("file", "gzip file", "stdin"):
+            what = "problem_line/%s (%s)" % (name, how)
+            if how == "stdin":
+                r = s.run(["-model"], stdin_data=text.encode())
+            else:
+                data = gzip.compress(text.encode(), mtime=0) if how == "gzip file" else text.encode()
+                r = s.run(["-model", s.write("bad.cnf", data)])
+            s.check(r.status == 3 and r.status_lines() == [] and not any(l.startswith("v") for l in r.lines),
+                    what + ": status 3, no answer", r)
+            s.check(r.err == msg, what + ": message", r)
+
+    # Well formed, however the line is spaced: the answer of the plain formula.
+    sat, unsat = "1 -2 0\n2 0\n", "1 0\n-1 2 0\n-2 0\n"
+    well_formed = [
+        ("tabs and spaces", "p cnf\t 2 \t2\n", sat, 10),
+        ("trailing blanks", "p cnf 2 2 \t\v\f\n", sat, 10),
+        ("carriage return", "p cnf 2 3\r\n", unsat, 20),
+        ("carriage returns everywhere", "p cnf 2 3\r\n", unsat.replace("\n", "\r\n"), 20),
+        ("leading zeros", "p cnf 002 03\n", unsat, 20),
+        ("after comments and empty lines", "c a\n\nc b\n  p cnf 2 2\n", sat, 10),
+        ("p inccnf with blanks", "p inccnf \t\r\n", sat + "a -1 0\n", 20),
+    ]
+    for name, line, body, status in well_formed:
+        r = s.run(["-q", s.write("ok.cnf", line + body)])
+        s.check(r.status == status and r.err == "", "problem_line/well formed %s: answer %d" % (name, status), r)
+    r = s.run(["-q", s.write("end.cnf", "p cnf 0 0")])
+    s.check(r.status == 10 and r.err == "", "problem_line/well formed, ending the input: read", r)
+
+    # Every formula the repository ships reads: its answer, a model that satisfies it.
+    here = os.path.dirname(os.path.abspath(__file__))
+    shipped = [s.example(n) for n in sorted(os.listdir(s.examples)) if re.search(r"\.cnf(\.gz)?$", n)]
+    for d in (os.path.join(here, "..", "fixtures"), os.path.join(here, "..", "fuzz", "fixtures")):
+        shipped += [os.path.join(d, n) for n in sorted(os.listdir(d)) if n.endswith(".cnf")]
+    for f in shipped:
+        raw = open(f, "rb").read()
+        text = (gzip.decompress(raw) if f.endswith(".gz") else raw).decode()
+        nvars, clauses = parse_cnf(text)
+        r = s.run(["-q", "-model", f])
+        lits = model_of(r)
+        ok = r.status == 20 or (r.status == 10 and lits is not None and satisfies(lits, clauses))
+        s.check(ok and "PARSE ERROR" not in r.out + r.err, "problem_line/shipped %s: read and answered"
+                % os.path.relpath(f, os.path.join(here, "..", "..")), r)
+
+
 def group_input(s):
     """Standard input and files, plain and compressed; unopenable and unreadable input."""
     php_text = open(s.example("php-4-3.cnf")).read()
@@ -1235,6 +1391,15 @@ def group_proof(s):
     s.check(r.status == 1 and r.err.startswith("ERROR! Could not open proof file: %s" % bad) and r.status_lines() == []
             and not any(l.startswith("c |") for l in r.lines), "proof/unopenable: reported before solving", r)
 
+    # A run that stops at a parse error still finishes its proof file: a whole compressed stream.
+    bad = s.write("bad.cnf", "p cnf 2 1\n1 x 0\n")
+    for ext, magic, unpack in [("drup.gz", b"\x1f\x8b", gzip.decompress), ("drup.xz", b"\xfd7zXZ", lzma.decompress)]:
+        proof = s.path("parse-error." + ext)
+        r = s.run(["-certified", "-certified-output=" + proof, bad])
+        raw = open(proof, "rb").read() if os.path.exists(proof) else b""
+        s.check(r.status == 3 and raw.startswith(magic) and unpack(raw) == b"", "proof/parse error: %s file finished"
+                % ext, (r, raw))
+
     # A proof that cannot be written fails the run, whichever way the run ends.
     for name, f, args in [("search", s.example("php-4-3.cnf"), []),
                           ("binary", s.example("php-4-3.cnf"), ["-certified-binary"]),
@@ -1297,6 +1462,8 @@ def group_random(s):
 GROUPS = {
     "answers": group_answers,
     "results": group_results,
+    "same_file": group_same_file,
+    "problem_line": group_problem_line,
     "input": group_input,
     "options": group_options,
     "everyday": group_everyday,

@@ -6,7 +6,8 @@ combinations of its options (options.py) and input forms, and judges every run i
 the solver: a SAT answer by its model against the original formula, an UNSAT answer against
 brute force, construction or cadical and by its DRUP proof through the separate checker, the
 exit status against the status line, a simplified formula written with -dimacs against the
-original's answer; no crash, no sanitizer report, no hang. A failing run is shrunk by delta
+original's answer, an input whose problem line is malformed or unusual against cadical's verdict
+(a parse error, status 3, or an answer); no crash, no sanitizer report, no hang. A failing run is shrunk by delta
 debugging (clauses, then options) and written as a fixture, which --replay runs again.
 
 usage: fuzz.py --trevium BIN --drup-check BIN [--seed S] [--runs N] [--jobs J] [--sanitized]
@@ -17,6 +18,7 @@ usage: fuzz.py --trevium BIN --drup-check BIN [--seed S] [--runs N] [--jobs J] [
 import argparse
 import bz2
 import gzip
+import json
 import lzma
 import os
 import random
@@ -40,25 +42,30 @@ from proof import check_proof  # noqa: E402
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
 PROOF_LINE = re.compile(r"^(d )?(-?[1-9][0-9]* )*0$")
 STATUS = {10: "s SATISFIABLE", 20: "s UNSATISFIABLE", 0: "s INDETERMINATE"}
+PARSE_ERROR = re.compile(r"PARSE ERROR! [^\n]* \(line \d+\)\n")
 
 
 class Job:
     """One formula and one way of running the program on it."""
 
-    def __init__(self, nvars, clauses, args, mode, input_form, expected=None, label="", cubes=None):
+    def __init__(self, nvars, clauses, args, mode, input_form, expected=None, label="", cubes=None, header=None):
         self.nvars, self.clauses, self.args = nvars, clauses, list(args)
         self.mode, self.input_form, self.expected, self.label = mode, input_form, expected, label
         self.cubes = cubes  # the "a" lines of a cube file, in cubes mode
+        self.header = header  # a problem line in place of the plain one (shapes.problem_line)
 
     def but(self, **changes):
         """A copy with some fields changed and no answer known by construction."""
-        j = Job(self.nvars, self.clauses, self.args, self.mode, self.input_form, None, self.label, self.cubes)
+        j = Job(self.nvars, self.clauses, self.args, self.mode, self.input_form, None, self.label, self.cubes,
+                self.header)
         for k, v in changes.items():
             setattr(j, k, v)
         return j
 
     def describe(self):
-        return "%s mode=%s input=%s args=%s" % (self.label, self.mode, self.input_form, " ".join(self.args) or "-")
+        header = " header=%s" % json.dumps(self.header) if self.header is not None else ""
+        return "%s mode=%s input=%s args=%s%s" % (self.label, self.mode, self.input_form, " ".join(self.args) or "-",
+                                                  header)
 
 
 class Fuzzer:
@@ -139,6 +146,19 @@ class Fuzzer:
             return None
         return {10: True, 20: False}.get(p.returncode)
 
+    def parses(self, text):
+        """cadical's verdict on the input's text: True when it reads it, False for its parse error,
+        None without cadical."""
+        if self.cadical is None:
+            return None
+        f = self.path("peer.cnf")
+        with open(f, "w") as out:
+            out.write(text)
+        # No search: -c 0 stops at the first conflict limit check, after reading.
+        p = subprocess.run([self.cadical, "-q", "-n", "-c", "0", f], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=120)
+        return p.returncode in (0, 10, 20)
+
     # --------------------------------------------------------------------------------------------
     # One run and its verdict.
 
@@ -157,6 +177,8 @@ class Fuzzer:
         text = cnf_text(job.nvars, job.clauses, header=job.input_form != "no-header")
         if job.cubes is not None:
             text = "p inccnf\n" + cnf_text(job.nvars, job.clauses, header=False) + cube_lines(job.cubes)
+        if job.header is not None:
+            text = job.header + text.split("\n", 1)[1]
         argv = list(job.args)
         stdin_data = None
         proof = res = simplified = None
@@ -210,6 +232,16 @@ class Fuzzer:
             problems.append(("sanitizer", err[-2000:]))
         if status < 0:
             return problems + [("crash", "killed by signal %d\n%s" % (-status, err[-2000:]))]
+        if job.header is not None:
+            readable = self.parses(text)
+            if readable is None:  # without the peer: the rule itself
+                readable = shapes.WELL_FORMED_PROBLEM_LINE.fullmatch(job.header) is not None
+            if not readable:
+                rejected = status == 3 and PARSE_ERROR.fullmatch(err) is not None and not re.search("^s ", out, re.M)
+                return problems + ([] if rejected else [("header", "cadical rejects the problem line; status %d, "
+                                                         "stderr %r" % (status, err[-300:]))])
+            if status == 3:
+                return problems + [("header", "cadical reads the problem line; %s" % err[-300:])]
         if status not in (0, 10, 20):
             return problems + [("exit", "exit status %d\n%s" % (status, err[-2000:]))]
         lines = out.split("\n")
@@ -292,7 +324,7 @@ class Fuzzer:
         return lits
 
     def judge_proof(self, job, formula, proof, sat=False):
-        if job.input_form != "file":  # the checker reads the plain formula with its header
+        if job.input_form != "file" or job.header is not None:  # the checker reads the plain formula
             formula = self.path("stdin.cnf")
             with open(formula, "w") as o:
                 o.write(cnf_text(job.nvars, job.clauses))
@@ -442,7 +474,12 @@ class Fuzzer:
             mode = rng.choice(["model", "result-file"])
         elif mode == "cube-make":
             args.append("-cube-depth=%d" % rng.randint(1, 4))
-        return Job(nvars, clauses, args, mode, input_form, expected, "run %d %s" % (index, shape), cubes)
+        label = "run %d %s" % (index, shape)
+        header = None
+        if input_form != "no-header" and rng.random() < 0.08:
+            kind, header = shapes.problem_line(rng, nvars, clauses, cubes is not None)
+            label += " (%s)" % kind
+        return Job(nvars, clauses, args, mode, input_form, expected, label, cubes, header)
 
     # --------------------------------------------------------------------------------------------
     # Shrinking.
@@ -510,6 +547,8 @@ def write_fixture(directory, name, job, kinds):
         f.write("c mode: %s\n" % job.mode)
         f.write("c input: %s\n" % job.input_form)
         f.write("c args: %s\n" % " ".join(job.args))
+        if job.header is not None:
+            f.write("c header: %s\n" % json.dumps(job.header))
         f.write(cnf_text(job.nvars, job.clauses))
         if job.cubes is not None:
             f.write("c cubes:\n" + "".join("c " + l + "\n" for l in cube_lines(job.cubes).split("\n") if l))
@@ -521,15 +560,16 @@ def read_fixture(path):
     with open(path) as f:
         text = f.read()
     for line in text.split("\n"):
-        m = re.match(r"^c (mode|input|args): ?(.*)$", line)
+        m = re.match(r"^c (mode|input|args|header): ?(.*)$", line)
         if m:
             meta[m.group(1)] = m.group(2)
     nvars, clauses = parse_cnf(text)
     cubes = None
     if "c cubes:" in text:
         cubes = [[int(t) for t in l.split()[2:-1]] for l in text.split("\n") if l.startswith("c a ")]
+    header = json.loads(meta["header"]) if "header" in meta else None
     return Job(nvars, clauses, meta.get("args", "").split(), meta.get("mode", "model"), meta.get("input", "file"),
-               None, os.path.basename(path), cubes)
+               None, os.path.basename(path), cubes, header)
 
 
 def campaign(fz, args):

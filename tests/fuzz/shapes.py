@@ -3,6 +3,7 @@
 construction). nvars may exceed the variables the clauses use: those are unused variables."""
 
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -160,6 +161,43 @@ def trivial(rng):
         (m, [[m], [-m]], False),
         (m, [[m, -m]], True),
     ])
+
+
+# The problem line as a reader must take it: "p cnf" and two counts, or "p inccnf" alone, all on
+# one line.
+WELL_FORMED_PROBLEM_LINE = re.compile(r"p (cnf[ \t\v\f\r]+\d+[ \t\v\f\r]+\d+|inccnf)[ \t\v\f\r]*\n")
+
+
+def blanks(rng):
+    """White space that does not end a line."""
+    return "".join(rng.choice((" ", " ", "\t", "\v", "\f", "\r")) for _ in range(rng.randint(1, 3)))
+
+
+def problem_line(rng, nvars, clauses, cube_file=False):
+    """A problem line other than the plain one, to stand before the clauses of a formula (or of a
+    cube file): (kind, text). Malformed kinds: a count missing, one too many, a negative one, the
+    counts split onto the next line, a count after "p inccnf". Well-formed kinds: other blanks
+    and leading zeros. A split count starts the next line, so that the literals of the first
+    clause follow it there: a reader that takes counts from later lines then meets a third
+    token, as it does for a missing count before a clause that is not a positive unit."""
+    if cube_file:
+        return rng.choice([("inccnf count", "p inccnf %d\n" % rng.randint(0, nvars + 2)),
+                           ("inccnf blanks", "p inccnf" + blanks(rng) + "\n")])
+    v, c = nvars, len(clauses)
+    extra = rng.choice(("0", str(c), str(lit(rng, max(v, 1))), "c a comment"))
+    kinds = [
+        ("extra count", "p cnf %d %d %s\n" % (v, c, extra)),
+        ("negative count", rng.choice(("p cnf -%d %d\n" % (v, c), "p cnf %d -%d\n" % (v, c), "p cnf -1 -1\n"))),
+        ("split counts", rng.choice(("p cnf %d\n%d " % (v, c), "p cnf\n%d %d " % (v, c)))),
+        ("blanks", "p cnf%s%d%s%d%s\n" % (blanks(rng), v, blanks(rng), c, rng.choice(("", blanks(rng))))),
+        ("leading zeros", "p cnf 0%d 00%d\n" % (v, c)),
+    ]
+    first = clauses[0] if clauses else []
+    if first:
+        kinds.append(("missing count", "p cnf %d\n" % v))
+    if len(first) > 1 or (first and first[0] < 0):
+        kinds.append(("missing counts", "p cnf\n"))
+    return rng.choice(kinds)
 
 
 SHAPES = {
