@@ -135,6 +135,7 @@ Solver::Solver()
       loading(true),
       conflict_budget(-1),
       propagation_budget(-1),
+      decision_budget(-1),
       asynch_interrupt(false),
       incremental(opt_incremental),
       nbVarsInitialFormula(INT32_MAX),
@@ -187,6 +188,11 @@ void Solver::setDecisionVar(Var v, bool b) {
         dec_vars--;
     decision[v] = b;
     insertVarOrder(v);
+}
+
+void Solver::setUserPhase(Lit p) {
+    userPhase.growTo(nVars(), 2);
+    userPhase[var(p)] = sign(p);
 }
 
 //=================================================================================================

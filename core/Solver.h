@@ -50,6 +50,8 @@ public:
 
     // Variable mode.
     void setDecisionVar(Var v, bool b);
+    // A caller's phase for v: every later decision on v assigns p, whatever the saved phases say.
+    void setUserPhase(Lit p);
 
     // Read state.
     lbool value(Var x) const { return assigns[x]; }
@@ -67,7 +69,8 @@ public:
     // Resource constraints.
     void setConfBudget(int64_t x) { conflict_budget = conflicts + x; }
     void setPropBudget(int64_t x) { propagation_budget = propagations + x; }
-    void budgetOff() { conflict_budget = propagation_budget = -1; }
+    void setDecBudget(int64_t x) { decision_budget = decisions + x; }
+    void budgetOff() { conflict_budget = propagation_budget = decision_budget = -1; }
     void interrupt() { asynch_interrupt = true; }
     void clearInterrupt() { asynch_interrupt = false; }
 
@@ -271,6 +274,7 @@ protected:
     // Budgets and interruption. The flag is atomic: a signal handler or another thread sets it.
     int64_t conflict_budget;
     int64_t propagation_budget;
+    int64_t decision_budget;
     std::atomic<bool> asynch_interrupt;
 
     // Incremental solving.
@@ -359,7 +363,10 @@ protected:
     static uint64_t luby(uint64_t i);
 
     // Phases and rephasing.
-    bool decisionPhase(Var v) const { return stable && targetPhases ? targetPhase[v] : polarity[v]; }
+    // Per variable the sign a caller fixed for decisions, or 2; empty until a caller fixes one.
+    vec<char> userPhase;
+    bool      phaseOf(Var v, bool own) const { return v < userPhase.size() && userPhase[v] != 2 ? userPhase[v] : own; }
+    bool      decisionPhase(Var v) const { return phaseOf(v, stable && targetPhases ? targetPhase[v] : polarity[v]); }
     void savePhases(int n);
     bool rephaseDue() const { return rephasing && conflicts >= rephaseAt; }
     void rephase();
@@ -496,7 +503,8 @@ inline bool Solver::locked(const Clause& c) const {
 
 inline bool Solver::withinBudget() const {
     return !asynch_interrupt && (conflict_budget < 0 || conflicts < (uint64_t)conflict_budget) &&
-           (propagation_budget < 0 || propagations < (uint64_t)propagation_budget);
+           (propagation_budget < 0 || propagations < (uint64_t)propagation_budget) &&
+           (decision_budget < 0 || decisions < (uint64_t)decision_budget);
 }
 
 inline bool Solver::addClause(const vec<Lit>& ps) {

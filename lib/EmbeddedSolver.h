@@ -20,6 +20,14 @@ public:
     }
     void setIncremental(bool on) { incremental = on ? 1 : 0; }
 
+    // Unit propagation of the assumptions in turn, each on a level of its own, over the clauses
+    // stored so far, learnt ones included; the solver is back on level 0 afterwards, with the
+    // saved phases of the assigned variables kept as 'saving' says (the meaning of phase-saving).
+    // 'implied' receives the literals assigned above level 0 in their order, the assumptions among
+    // them, up to a conflict. False on a conflict or an assumption false on level 0 (or a refuted
+    // formula), which leaves 'implied' as far as it went.
+    bool propagateUnder(const vec<Lit>& assumps, vec<Lit>& implied, int saving);
+
     std::vector<std::string> given;  // the options set by name, which a configuration leaves be
 };
 
