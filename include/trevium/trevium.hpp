@@ -5,8 +5,8 @@
 //
 // Ownership: a Solver owns all its state; callbacks and their captures belong to the caller and
 // must outlive the calls that use them. Nothing here prints or ends the process: invalid
-// arguments throw std::invalid_argument, a refused call (a second one with proof output) throws
-// std::logic_error, running out of memory throws std::bad_alloc. Every error text has one form:
+// arguments throw std::invalid_argument, a refused call (a second one with proof output, or a long
+// XOR with proof output) throws std::logic_error, running out of memory throws std::bad_alloc. Every error text has one form:
 // "ERROR! " and a sentence ("ERROR! invalid literal 0."); faults of a DIMACS file read are the
 // reader's "PARSE ERROR! ..." texts.
 //
