@@ -135,8 +135,8 @@ struct Solver::Impl {
                 vars.push_back(innerVar(xor_vars[i++]));
         has_model = false;
         if ((int)vars.size() > xor_chunk && s.certifiedUNSAT)
-            throw std::logic_error("ERROR! an XOR constraint of more than " + std::to_string(xor_chunk) +
-                                   " literals needs variables of its own, which a proof cannot name.");
+            throw std::logic_error("ERROR! an XOR constraint over more than " + std::to_string(xor_chunk) +
+                                   " variables needs variables of its own, which a proof cannot name.");
         // A long one is cut into chunks, each linked to the next by a variable of its own that
         // stands for the chunk's sum: x1 + x2 + x3 + t1 = 0, t1 + x4 + x5 + t2 = 0, ...
         std::vector<Var> chunk;
