@@ -181,7 +181,7 @@ void Solver::MDM() {
         Var cand = free_decs[i];
         assert(cand < nVars());
         if (mdm_frozen[cand] || lock[cand]) continue;
-        Lit dec = mkLit(cand, polarity[cand]);
+        Lit dec = mkLit(cand, phaseOf(cand, polarity[cand]));
         if (!valid(watchesBin[dec])) continue;
         if (!depFreeze(watches[dec], cand)) continue;
         elect(cand, dec);

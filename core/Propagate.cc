@@ -116,3 +116,30 @@ void Solver::printLit(Lit l) {
     printf("%s%d:%c", sign(l) ? "-" : "", var(l) + 1,
            value(l) == l_True ? '1' : (value(l) == l_False ? '0' : 'X'));
 }
+
+bool Solver::propagateUnder(const vec<Lit>& assumps, vec<Lit>& implied, int saving) {
+    implied.clear();
+    if (!ok) return false;
+    // Between the clauses of an input still being read: over those stored so far.
+    if (loading) attachPending();
+    assert(decisionLevel() == 0);
+    CRef confl = CRef_Undef;
+    bool consistent = true;
+    for (int i = 0; i < assumps.size() && consistent && confl == CRef_Undef; i++) {
+        Lit p = assumps[i];
+        if (value(p) == l_False)
+            consistent = false;
+        else if (value(p) == l_Undef) {
+            newDecisionLevel();
+            uncheckedEnqueue(p);
+            confl = propagate();
+        }
+    }
+    if (decisionLevel() > 0)
+        for (int i = trail_lim[0]; i < trail.size(); i++) implied.push(trail[i]);
+    int own = phase_saving;
+    phase_saving = saving;
+    cancelUntil(0, saving > 0);
+    phase_saving = own;
+    return consistent && confl == CRef_Undef;
+}

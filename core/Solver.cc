@@ -39,6 +39,7 @@ Solver::Solver(const SolverOptions& options)
       loading(true),
       conflict_budget(-1),
       propagation_budget(-1),
+      decision_budget(-1),
       asynch_interrupt(false),
       nbVarsInitialFormula(INT32_MAX),
       totalTime4Sat(0.),
@@ -90,6 +91,11 @@ void Solver::setDecisionVar(Var v, bool b) {
         dec_vars--;
     decision[v] = b;
     insertVarOrder(v);
+}
+
+void Solver::setUserPhase(Lit p) {
+    userPhase.growTo(nVars(), 2);
+    userPhase[var(p)] = sign(p);
 }
 
 //=================================================================================================

@@ -51,6 +51,13 @@ public:
     // proof output, or proof output after the call that closed the proof.
     void  checkSolvingCall() const;
     lbool solveLimited(const vec<Lit>& assumps);
+    // Unit propagation of the assumptions in turn, each on a level of its own, over the clauses
+    // stored so far, learnt ones included; the solver is back on level 0 afterwards, with the
+    // saved phases of the assigned variables kept as 'saving' says (the meaning of phase-saving).
+    // 'implied' receives the literals assigned above level 0 in their order, the assumptions among
+    // them, up to a conflict. False on a conflict or an assumption false on level 0 (or a refuted
+    // formula), which leaves 'implied' as far as it went. No assumption may be eliminated.
+    bool  propagateUnder(const vec<Lit>& assumps, vec<Lit>& implied, int saving);
     bool  okay() const { return ok; }
 
     // DIMACS export of the current problem clauses.
@@ -60,6 +67,8 @@ public:
 
     // Variable mode.
     void setDecisionVar(Var v, bool b);
+    // A caller's phase for v: every later decision on v assigns p, whatever the saved phases say.
+    void setUserPhase(Lit p);
 
     // Read state.
     lbool value(Var x) const { return assigns[x]; }
@@ -77,7 +86,8 @@ public:
     // Resource constraints.
     void setConfBudget(int64_t x) { conflict_budget = conflicts + x; }
     void setPropBudget(int64_t x) { propagation_budget = propagations + x; }
-    void budgetOff() { conflict_budget = propagation_budget = -1; }
+    void setDecBudget(int64_t x) { decision_budget = decisions + x; }
+    void budgetOff() { conflict_budget = propagation_budget = decision_budget = -1; }
     void interrupt() { asynch_interrupt = true; }
     void clearInterrupt() { asynch_interrupt = false; }
 
@@ -229,6 +239,7 @@ protected:
     // Budgets and interruption. The flag is atomic: a signal handler or another thread sets it.
     int64_t conflict_budget;
     int64_t propagation_budget;
+    int64_t decision_budget;
     std::atomic<bool> asynch_interrupt;
 
     // Incremental solving.
@@ -317,7 +328,10 @@ protected:
     static uint64_t luby(uint64_t i);
 
     // Phases and rephasing.
-    bool decisionPhase(Var v) const { return stable && targetPhases ? targetPhase[v] : polarity[v]; }
+    // Per variable the sign a caller fixed for decisions, or 2; empty until a caller fixes one.
+    vec<char> userPhase;
+    bool      phaseOf(Var v, bool own) const { return v < userPhase.size() && userPhase[v] != 2 ? userPhase[v] : own; }
+    bool      decisionPhase(Var v) const { return phaseOf(v, stable && targetPhases ? targetPhase[v] : polarity[v]); }
     void savePhases(int n);
     bool rephaseDue() const { return rephasing && conflicts >= rephaseAt; }
     void rephase();
@@ -456,7 +470,8 @@ inline bool Solver::locked(const Clause& c) const {
 
 inline bool Solver::withinBudget() const {
     return !asynch_interrupt && (conflict_budget < 0 || conflicts < (uint64_t)conflict_budget) &&
-           (propagation_budget < 0 || propagations < (uint64_t)propagation_budget);
+           (propagation_budget < 0 || propagations < (uint64_t)propagation_budget) &&
+           (decision_budget < 0 || decisions < (uint64_t)decision_budget);
 }
 
 inline bool Solver::addClause(const vec<Lit>& ps) {

@@ -33,7 +33,7 @@ struct CSolver {
         } catch (std::logic_error& e) {  // an invalid argument or a refused call
             error = e.what();
         } catch (std::bad_alloc&) {
-            error = "out of memory";
+            error = "ERROR! out of memory.";
         }
         broken = true;
         return false;

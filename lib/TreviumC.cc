@@ -11,7 +11,7 @@ const char* trevium_version(void) { return trevium::Solver::version(); }
 int trevium_set_option(void* solver, const char* name, const char* value) {
     CSolver* c = CSolver::of(solver);
     if (name == nullptr || value == nullptr) {
-        c->error = "option name or value missing";
+        c->error = "ERROR! option name or value missing.";
         return -1;
     }
     return c->solver.setOption(name, value, &c->error) ? 0 : -1;
@@ -21,6 +21,19 @@ void trevium_limit_conflicts(void* solver, int64_t conflicts) { CSolver::of(solv
 
 void trevium_limit_propagations(void* solver, int64_t propagations) {
     CSolver::of(solver)->solver.setPropagationLimit(propagations);
+}
+
+void trevium_limit_decisions(void* solver, int64_t decisions) { CSolver::of(solver)->solver.setDecisionLimit(decisions); }
+
+int trevium_add_xor(void* solver, const int* literals, int count, int value) {
+    CSolver* c = CSolver::of(solver);
+    c->state = 0;
+    if (count < 0 || (count > 0 && literals == nullptr)) {
+        c->error = "ERROR! invalid literal array for an XOR constraint.";
+        c->broken = true;
+        return -1;
+    }
+    return c->guard([&] { c->solver.addXor(std::vector<int>(literals, literals + count), value != 0); }) ? 0 : -1;
 }
 
 int64_t trevium_conflicts(void* solver) { return (int64_t)CSolver::of(solver)->solver.statistics().conflicts; }
@@ -35,7 +48,7 @@ int trevium_read_dimacs(void* solver, const char* path) {
     c->state = 0;
     bool read = false;
     if (path == nullptr) {
-        c->error = "no file name";
+        c->error = "ERROR! no file name.";
         return -1;
     }
     if (!c->guard([&] { read = c->solver.readDimacs(path, &c->error); })) return -1;

@@ -3,7 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs="$(nproc)"
+# JOBS=N builds and tests with N jobs; every core by default.
+jobs="${JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "JOBS must be a positive number of jobs, not \"$jobs\"" >&2
+    exit 2
+fi
 # Any sanitizer report fails the run. Allocation failures must reach the code as a null
 # result (turned into OutOfMemoryException), as they do without the sanitizer.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"

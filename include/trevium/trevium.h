@@ -25,6 +25,15 @@ int trevium_set_option(void* solver, const char* name, const char* value);
 /* Limits for the next ipasir_solve only; a negative value removes the limit. */
 void trevium_limit_conflicts(void* solver, int64_t conflicts);
 void trevium_limit_propagations(void* solver, int64_t propagations);
+void trevium_limit_decisions(void* solver, int64_t decisions);
+
+/* Adds the XOR constraint literals[0] xor ... xor literals[count - 1] = value (value 0 or not);
+ * a negative literal stands for the negation of its variable. Long ones are cut into chunks
+ * chained by variables of the solver's own, which ipasir_val, ipasir_failed and the learn callback
+ * never name (see addXor in trevium.hpp). Returns 0, or -1 for an invalid literal or an XOR of
+ * more than 4 variables with proof output (the message: trevium_error); the formula then lacks
+ * the constraint, and every later ipasir_solve answers 0, as after an invalid ipasir_add. */
+int trevium_add_xor(void* solver, const int* literals, int count, int value);
 
 /* Counters summed over all calls of this solver. */
 int64_t trevium_conflicts(void* solver);
@@ -39,7 +48,8 @@ int64_t trevium_statistic(void* solver, const char* name);
  * parse error stay in the solver. */
 int trevium_read_dimacs(void* solver, const char* path);
 
-/* The message of this solver's last failed call, or "" when there is none. */
+/* The message of this solver's last failed call, or "" when there is none. Every message is
+ * "ERROR! " and a sentence, or the reader's "PARSE ERROR! ..." for a malformed file. */
 const char* trevium_error(void* solver);
 
 #ifdef __cplusplus

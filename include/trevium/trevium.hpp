@@ -5,8 +5,10 @@
 //
 // Ownership: a Solver owns all its state; callbacks and their captures belong to the caller and
 // must outlive the calls that use them. Nothing here prints or ends the process: invalid
-// arguments throw std::invalid_argument, a refused call (a second one with proof output) throws
-// std::logic_error, running out of memory throws std::bad_alloc.
+// arguments throw std::invalid_argument, a refused call (a second one with proof output, or a long
+// XOR with proof output) throws std::logic_error, running out of memory throws std::bad_alloc. Every error text has one form:
+// "ERROR! " and a sentence ("ERROR! invalid literal 0."); faults of a DIMACS file read are the
+// reader's "PARSE ERROR! ..." texts.
 //
 // Threads: one Solver must be used by one thread at a time. The only exception is interrupt(),
 // which another thread may call while solve() or solveLimited() runs. Different Solver objects
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +55,8 @@ public:
     // Sets an option of this solver only, by its command-line name and a value ("true"/"false"
     // or "1"/"0" for switches); "config" takes a configuration ("default" or "best") and leaves
     // the options set by name be. Allowed before the first solving call; returns false with a
-    // message in *error for an unknown name, a bad value or a late call.
+    // message in *error for an unknown name or a bad value (so named also after the first call)
+    // or a late call.
     //
     // Proof: "certified-output" names the file for the DRUP proof of the next solving call,
     // "certified-binary" ("on") writes it in the binary DRAT form; both go before the first clause.
@@ -60,15 +64,24 @@ public:
     // unsatisfiable answer without assumptions ends with the empty clause.
     bool setOption(const std::string& name, const std::string& value, std::string* error = nullptr);
 
-    // Formula. Each addClause returns false once the formula is known to be unsatisfiable.
+    // Formula. Each addClause returns false once the formula is known to be unsatisfiable;
+    // addClause({}) adds the empty clause, as addEmptyClause does.
     int  newVar();  // the next unused variable
-    int  nVars() const;
-    int  nClauses() const;
+    int  nVars() const;     // the caller's variables: the largest one used or made so far
+    int  nClauses() const;  // the problem clauses kept, those of XOR encodings among them
     bool addClause(const std::vector<int>& lits);
+    bool addClause(std::initializer_list<int> lits);
     bool addClause(int a);
     bool addClause(int a, int b);
     bool addClause(int a, int b, int c);
     bool addEmptyClause();
+    // The XOR constraint lits[0] xor lits[1] xor ... = value (a negative literal counts as the
+    // negation of its variable; a variable twice cancels out). Up to 4 variables it becomes its
+    // 2^(k-1) clauses; a longer one is cut into such chunks, each chained to the next by a
+    // variable of the solver's own, which no caller variable, model, conflict or learnt clause
+    // ever names. The XOR reasoning ("xor", or config "best") recovers the chunks and reasons on
+    // their sum. With proof output only XORs of up to 4 variables are taken (std::logic_error).
+    bool addXor(const std::vector<int>& lits, bool value = true);
     // A frozen variable is kept by the preprocessor; every variable a caller mentions is safe
     // to use in later calls either way.
     void setFrozen(int var, bool frozen);
@@ -86,13 +99,28 @@ public:
     // Result::Unknown.
     void setConflictLimit(int64_t conflicts);
     void setPropagationLimit(int64_t propagations);
+    void setDecisionLimit(int64_t decisions);
     // Stops the running call, which returns Result::Unknown; a call made while no call runs stops
     // the next one at once. Safe from another thread.
     void interrupt();
+    // Withdraws an interrupt that has not stopped a call yet.
+    void clearInterrupt();
+
+    // Unit propagation of the assumptions in turn, over the clauses so far (learnt ones too),
+    // without a search; the formula and the last call's results stay. 'implied' receives the
+    // literals it assigned, the assumptions among them, in their order. Returns false when it
+    // meets a conflict ('implied' then ends there) or an assumption that the formula alone makes
+    // false. phaseSaving (0 none, 1 limited, 2 full, as the option phase-saving) says which
+    // of the assigned variables keep their value as their saved phase.
+    bool propagate(const std::vector<int>& assumptions, std::vector<int>& implied, int phaseSaving = 0);
+    // Every later decision on the variable of each literal takes the literal's sign, over the
+    // saved phases of the search (a variable that simplification eliminated takes the value its
+    // clauses leave).
+    void setPhases(const std::vector<int>& lits);
     // Polled during solving and preprocessing; returning true stops the call. Empty: none.
     void setTerminate(std::function<bool()> terminate);
-    // Receives every learnt clause of at most maxLength literals; the vector is valid during the
-    // call only. Empty: none.
+    // Receives every learnt clause of at most maxLength literals over the caller's variables; the
+    // vector is valid during the call only. Empty: none.
     void setLearn(int maxLength, std::function<void(const std::vector<int>&)> learn);
 
     // Results of the last call.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -170,7 +171,7 @@ TEST(CppApi, ErrorsAreExceptionsOrFalse) {
     EXPECT_FALSE(s.setOption("K", "2", &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_FALSE(s.readDimacs("/nonexistent/formula.cnf", &error));
-    EXPECT_NE(error.find("could not open"), std::string::npos) << error;
+    EXPECT_EQ(error, "ERROR! Could not open file: /nonexistent/formula.cnf");
 
     // Moved from, the solver lives on in its new owner.
     s.addClause(1);
@@ -389,4 +390,216 @@ TEST(CppApi, ProofOfOneCallAndRefusalOfTheNext) {
         EXPECT_FALSE(t.setOption(b.name, b.value, &error)) << b.name;
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
     }
+}
+
+// Braces with nothing in them are the empty clause, not the literal 0; with one literal, a unit.
+TEST(CppApi, BracedClausesIncludingTheEmptyOne) {
+    trevium::Solver s;
+    EXPECT_TRUE(s.addClause({3}));
+    EXPECT_TRUE(s.addClause({-3, 4}));
+    ASSERT_TRUE(s.solve());
+    EXPECT_EQ(s.modelValue(4), Value::True);
+    EXPECT_FALSE(s.addClause({}));
+    EXPECT_FALSE(s.okay());
+    EXPECT_FALSE(s.solve());
+    EXPECT_TRUE(s.conflict().empty());
+}
+
+// An unknown name or a bad value is named as such before and after the first solving call; only a
+// name and value a solver would take get the late-call message. Every text, from the C++ class and
+// the C extension alike, has the one form.
+TEST(CppApi, ErrorTextsHaveOneFormAndNameTheFault) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* before;  // the whole text before any clause, "" when accepted
+        const char* late;    // after a solving call
+    };
+    const Case cases[] = {
+        {"nosuch", "1", "ERROR! unknown option \"nosuch\".", "ERROR! unknown option \"nosuch\"."},
+        {"K", "2", "ERROR! value <2> is too large for option \"K\".", "ERROR! value <2> is too large for option \"K\"."},
+        {"mcv", "maybe", "ERROR! value <maybe> is not a switch for option \"mcv\".",
+         "ERROR! value <maybe> is not a switch for option \"mcv\"."},
+        {"mdm", "3", "", "ERROR! option \"mdm\" set after the first solving call."},
+        {"config", "fastest", "ERROR! unknown configuration \"fastest\" (known: default, best).",
+         "ERROR! unknown configuration \"fastest\" (known: default, best)."},
+        {"config", "best", "", "ERROR! option \"config\" set after the first solving call."},
+        {"certified-output", "", "ERROR! option \"certified-output\" needs a file name.",
+         "ERROR! option \"certified-output\" set after the first solving call."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        trevium::Solver s;
+        std::string     error;
+        EXPECT_EQ(s.setOption(c.name, c.value, &error), *c.before == '\0');
+        if (*c.before != '\0') {
+            EXPECT_EQ(error, c.before);
+        }
+        s.addClause(1, 2);
+        s.solve();
+        error.clear();
+        EXPECT_FALSE(s.setOption(c.name, c.value, &error));
+        EXPECT_EQ(error, c.late);
+
+        void* cs = ipasir_init();
+        ipasir_add(cs, 1);
+        ipasir_add(cs, 0);
+        ASSERT_EQ(ipasir_solve(cs), 10);
+        EXPECT_EQ(trevium_set_option(cs, c.name, c.value), -1);
+        EXPECT_STREQ(trevium_error(cs), c.late);
+        ipasir_release(cs);
+    }
+
+    // The faults of the other calls, each text whole.
+    std::vector<std::pair<std::string, std::string>> texts;
+    auto thrown = [&](const char* expected, const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "no error for " << expected;
+        } catch (std::exception& e) {
+            texts.push_back({e.what(), expected});
+        }
+    };
+    trevium::Solver s;
+    thrown("ERROR! invalid literal 0.", [&] { s.addClause(1, 0); });
+    thrown("ERROR! invalid literal -2147483648.", [&] { s.solveLimited({INT32_MIN}); });
+    thrown("ERROR! invalid variable 0.", [&] { s.setFrozen(0, true); });
+    thrown("ERROR! phase saving 3 is not 0, 1 or 2.", [&] {
+        std::vector<int> implied;
+        s.propagate({1}, implied, 3);
+    });
+    std::string error;
+    s.readDimacs("/nonexistent/f.cnf", &error);
+    texts.push_back({error, "ERROR! Could not open file: /nonexistent/f.cnf"});
+    void* cs = ipasir_init();
+    trevium_set_option(cs, nullptr, "1");
+    texts.push_back({trevium_error(cs), "ERROR! option name or value missing."});
+    trevium_read_dimacs(cs, nullptr);
+    texts.push_back({trevium_error(cs), "ERROR! no file name."});
+    ipasir_add(cs, 0x7fffffff);
+    ipasir_add(cs, 0);
+    texts.push_back({trevium_error(cs), "ERROR! invalid literal 2147483647."});
+    ipasir_release(cs);
+    for (const auto& t : texts) EXPECT_EQ(t.first, t.second);
+}
+
+// Unit propagation without a search: before any call it is exactly the closure of the clauses;
+// after one, it may use learnt clauses but implies nothing the formula does not; an eliminated
+// variable comes back with its clauses; the phases it leaves follow phase_saving.
+TEST(CppApi, PropagateImpliesWhatUnitPropagationDoes) {
+    // The closure by repeated passes over the clauses; false on a conflict.
+    auto closure = [](const cnf::Formula& f, const std::vector<int>& assumptions, std::vector<int>& out) {
+        std::vector<int> value((size_t)f.nvars + 1, 0);
+        auto             val = [&](int l) { return l > 0 ? value[(size_t)l] : -value[(size_t)-l]; };
+        out.clear();
+        for (int a : assumptions) {
+            if (val(a) < 0) return false;
+            if (val(a) > 0) continue;
+            value[(size_t)std::abs(a)] = a > 0 ? 1 : -1;
+            out.push_back(a);
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (const auto& c : f.clauses) {
+                    int free = 0, last = 0;
+                    bool sat = false;
+                    for (int l : c) {
+                        if (val(l) > 0) sat = true;
+                        if (val(l) == 0) free++, last = l;
+                    }
+                    if (sat || free > 1) continue;
+                    if (free == 0) return false;
+                    value[(size_t)std::abs(last)] = last > 0 ? 1 : -1;
+                    out.push_back(last);
+                    changed = true;
+                }
+            }
+        }
+        return true;
+    };
+    int conflicts = 0;
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        cnf::Rng     rng(seed);
+        cnf::Formula f = cnf::random3Sat(rng, 14, 3.0);
+        // Units the formula alone makes true stay out of the closure: none here.
+        trevium::Solver s;
+        for (const auto& c : f.clauses) s.addClause(c);
+        for (int round = 0; round < 6; round++) {
+            std::vector<int> assumptions, implied, expected;
+            for (int k = 0, n = rng.range(1, 4); k < n; k++) assumptions.push_back(rng.lit(14));
+            bool ok = s.propagate(assumptions, implied);
+            if (round < 3) {
+                bool want = closure(f, assumptions, expected);
+                ASSERT_EQ(ok, want) << "round " << round;
+                conflicts += !ok;
+                if (ok) {
+                    std::sort(implied.begin(), implied.end());
+                    std::sort(expected.begin(), expected.end());
+                    EXPECT_EQ(implied, expected) << "round " << round;
+                }
+            } else {
+                if (!ok) {
+                    EXPECT_FALSE(cnf::bruteForceSat(f, assumptions)) << "round " << round;
+                }
+                for (int lit : implied) {
+                    std::vector<int> units = assumptions;
+                    units.push_back(-lit);
+                    EXPECT_FALSE(ok && cnf::bruteForceSat(f, units)) << "implied " << lit << ", round " << round;
+                }
+            }
+            if (round == 2) s.solve();
+        }
+    }
+    EXPECT_GT(conflicts, 5);
+
+    // The first call eliminates variables; -3 propagates through their clauses once they are back.
+    trevium::Solver s;
+    for (const std::vector<int>& c : {std::vector<int>{1, 2, 4}, {-1, 3}, {-2, 3}, {-4, 5}, {-5, 6, 3}}) s.addClause(c);
+    ASSERT_TRUE(s.solve());
+    std::vector<int> implied;
+    ASSERT_TRUE(s.propagate({-3}, implied));
+    EXPECT_EQ(implied, (std::vector<int>{-3, -1, -2, 4, 5, 6}));
+    // An assumption false on level 0 gives no level to report.
+    s.addClause(7);
+    EXPECT_FALSE(s.propagate({-7}, implied));
+    EXPECT_TRUE(implied.empty());
+
+    // The last phase of a free variable is its saved one only when phase saving keeps it.
+    for (int saving : {0, 2}) {
+        trevium::Solver t;
+        ASSERT_TRUE(t.setOption("elim", "off"));
+        t.addClause(1, 2);
+        t.newVar();
+        ASSERT_TRUE(t.propagate({3}, implied, saving));
+        EXPECT_EQ(implied, std::vector<int>{3});
+        ASSERT_TRUE(t.solve());
+        EXPECT_EQ(t.modelValue(3), saving ? Value::True : Value::False) << "saving " << saving;
+    }
+}
+
+// A caller's phases steer every decision on their variables; limits on decisions hold for one
+// call, and an interrupt given between calls can be withdrawn.
+TEST(CppApi, PhasesDecisionLimitAndWithdrawnInterrupt) {
+    // Without elimination, which would give the variables the values their clauses leave.
+    trevium::Solver s;
+    ASSERT_TRUE(s.setOption("elim", "off"));
+    s.addClause({1, 2, 3, 4, 5, 6});
+    s.setPhases({-1, 2, -3, 4, 5, -6});
+    ASSERT_TRUE(s.solve());
+    for (int lit : {-1, 2, -3, 4, 5, -6}) EXPECT_EQ(s.modelValue(lit), Value::True) << lit;
+    s.setPhases({1, -2});
+    ASSERT_TRUE(s.solve());
+    EXPECT_EQ(s.modelValue(1), Value::True);
+    EXPECT_EQ(s.modelValue(2), Value::False);
+
+    trevium::Solver h;
+    addPigeonHole(h, 8);
+    h.setDecisionLimit(50);
+    EXPECT_EQ(h.solveLimited(), Result::Unknown);
+    uint64_t decisions = h.statistics().decisions;
+    EXPECT_GE(decisions, 50u);
+    h.interrupt();
+    h.clearInterrupt();
+    EXPECT_EQ(h.solveLimited(), Result::Unsat) << "neither the limit nor the withdrawn interrupt stays";
+    EXPECT_GT(h.statistics().decisions, decisions + 50);
 }

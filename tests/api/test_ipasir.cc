@@ -388,7 +388,7 @@ TEST(TreviumExtension, ReadsDimacsFilesAndReportsMissingOnes) {
         {examples + "simple-sat.cnf", 0, "", 10},
         {examples + "uf100-01.cnf.gz", 0, "", 10},
         {examples + "php-4-3.cnf", 0, "", 20},
-        {examples + "no-such-file.cnf", -1, "could not open", 10},
+        {examples + "no-such-file.cnf", -1, "ERROR! Could not open file: ", 10},
         // The clause before the error stays; the solver lives on.
         {broken, -1, "PARSE ERROR", 10},
     };

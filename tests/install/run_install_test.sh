@@ -25,6 +25,21 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046,SC2086
 cc $flags "$source/tests/install/consumer.c" -o "$work/pc_consumer" $(pkg-config --cflags --libs trevium)
 LD_LIBRARY_PATH="$libdir" "$work/pc_consumer"
+# Without a search path a caller of the shared library needs an rpath, as the README says; the
+# CMake-built caller has one from its build tree.
+if env -u LD_LIBRARY_PATH "$work/pc_consumer" 2>"$work/err"; then exit 1; fi
+grep -q "libtrevium.so.3: cannot open shared object file" "$work/err"
+# shellcheck disable=SC2046,SC2086
+cc $flags "$source/tests/install/consumer.c" -o "$work/rpath_consumer" $(pkg-config --cflags --libs trevium) \
+    -Wl,-rpath,"$(pkg-config --variable=libdir trevium)"
+env -u LD_LIBRARY_PATH "$work/rpath_consumer"
+env -u LD_LIBRARY_PATH "$work/cmake/consumer_shared"
+
+# The installed program holds the library itself and runs from any prefix.
+if ldd "$prefix/bin/trevium" | grep -q libtrevium; then exit 1; fi
+status=0
+printf 'p cnf 2 2\n1 2 0\n-1 0\n' | env -u LD_LIBRARY_PATH "$prefix/bin/trevium" -verb=0 >/dev/null || status=$?
+test "$status" -eq 10
 
 # The Python package, staged under DESTDIR, imports and solves from where it was put (a sanitized
 # module needs its runtimes preloaded: the Release build checks this).
