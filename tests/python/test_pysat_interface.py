@@ -13,21 +13,9 @@ import pytest
 from trevium import Solver
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+sys.path.insert(0, os.path.dirname(__file__))
 from proof import check_proof  # noqa: E402
-
-
-def random_3sat(rng, nvars, ratio):
-    return [[rng.choice((1, -1)) * v for v in rng.sample(range(1, nvars + 1), 3)]
-            for _ in range(round(ratio * nvars))]
-
-
-def pigeon_hole(holes):
-    p = lambda i, j: i * holes + j + 1
-    clauses = [[p(i, j) for j in range(holes)] for i in range(holes + 1)]
-    for j in range(holes):
-        for i in range(holes + 1):
-            clauses += [[-p(i, j), -p(k, j)] for k in range(i + 1, holes + 1)]
-    return clauses
+from test_trevium import pigeon_hole, random_3sat  # noqa: E402
 
 
 def conflicts(**kwargs):
