@@ -48,7 +48,12 @@ const char* const commandLineHelp =
     "  -h            The same as --help.\n"
     "  --version     Print the version and the build, then exit.\n"
     "  --NAME=VALUE  The same as -NAME=VALUE.\n"
-    "  -             As the input file: read standard input.\n";
+    "  -             As the input file: read standard input.\n"
+    "\n"
+    "CONFIGURATIONS:\n"
+    "\n"
+    "  -config=best     The fastest answers: every technique on. Recommended.\n"
+    "  -config=default  The reference search, without the techniques of best (the default).\n";
 
 bool namesStandardInput(const char* name) { return strcmp(name, "-") == 0; }
 

@@ -14,7 +14,8 @@ EarlyFlags scanEarlyFlags(int argc, char** argv);
 // "trevium <version>" and a line describing the build, on standard output.
 void printVersion();
 
-// Help lines of the flags above that are not options, listed after the help flags.
+// Help lines of the flags above that are not options, listed after the help flags, and the
+// configuration to choose.
 extern const char* const commandLineHelp;
 
 // A lone dash as the input file name stands for standard input.

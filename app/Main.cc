@@ -435,10 +435,11 @@ void closeResult(FILE* res, const char* name)
     output_failed = true;
 }
 
+// A status line like every other: scripts read the answer from the line that begins with "s ".
 [[noreturn]] void outOfMemory()
 {
     if (!quiet) printf("c =========================================================================================================\n");
-    printf("INDETERMINATE\n");
+    printf("s INDETERMINATE\n");
     exit(0);
 }
 
@@ -520,6 +521,9 @@ int main(int argc, char** argv)
         if (S.verbosity > 0) {
             printf("c ========================================[ Problem Statistics ]===========================================\n");
             printf("c |                                                                                                       |\n");
+            // The default, the reference search, goes unnamed: its report keeps its lines.
+            if (strcmp(opts.config, "default") != 0)
+                printf("c |  Configuration:        %12s                                                                   |\n", opts.config);
         }
 
         FILE* res = NULL;

@@ -31,7 +31,7 @@ namespace Trevium {
     X("MAIN", String, const char*, cube_output, "cube-output", nullptr, nullptr, 0, true, 0, true,                       \
       "The file -cube-depth writes (.gz and .xz compressed); standard output without it.")                               \
     X("MAIN", String, const char*, config, "config", "default", "default", 0, true, 0, true,                             \
-      "Search configuration: default (the default search) or best (every technique on).")
+      "Configuration: best (every technique on, the fastest answers) or default (the reference search, without the techniques of best).")
 
 // What the command line says: the program's options and those of the solver it makes.
 struct ProgramOptions {

@@ -1,4 +1,4 @@
-# Installs the headers, both libtrevium builds, the program, a CMake package config
+# Installs the headers, both libtrevium builds, the program and its manual page, a CMake package config
 # (find_package(trevium) gives trevium::trevium, the shared library, and trevium::trevium_static)
 # and the pkg-config file trevium.pc.
 include(GNUInstallDirs)
@@ -12,6 +12,7 @@ install(TARGETS trevium_lib trevium_shared EXPORT treviumTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET trevium)
   install(TARGETS trevium RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/trevium.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/trevium DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 

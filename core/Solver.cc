@@ -17,7 +17,7 @@ Solver::Solver(const SolverOptions& options)
       lastRestartLine(false),
       rnd_pol(false),
       certifiedOutput(NULL),
-      certifiedUNSAT(certified || binaryProof),
+      certifiedUNSAT(proofOn()),
       proofError(false),
       proofClosed(false),
       dec_vars(0), clauses_literals(0), learnts_literals(0),

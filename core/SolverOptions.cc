@@ -37,10 +37,10 @@ const OptionInfo* Trevium::findOption(const std::string& name) {
     return nullptr;
 }
 
-const char* SolverOptions::proofFile() const {
-    if (!(certified || binaryProof) || strcmp(certifiedFile, "NULL") == 0) return nullptr;
-    return certifiedFile;
-}
+bool SolverOptions::proofOn() const { return certified || binaryProof || strcmp(certifiedFile, "NULL") != 0; }
+
+// A named file turns the proof on by itself.
+const char* SolverOptions::proofFile() const { return strcmp(certifiedFile, "NULL") == 0 ? nullptr : certifiedFile; }
 
 // Only the options whose value differs between the configurations are set: the others may have
 // moved since, as the search moves the decay factors.

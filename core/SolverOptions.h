@@ -32,8 +32,11 @@ struct SolverOptions {
 
     // "default" or "best" for every option not given by name; false for an unknown name.
     bool applyConfig(const char* name);
+    // Whether a solver made with these options writes a proof: -certified, -certified-binary or a
+    // file named by -certified-output, so that no proof request goes unanswered.
+    bool proofOn() const;
     // The file a solver made with these options writes its proof to; null for none and for
-    // standard output.
+    // standard output (-certified alone).
     const char* proofFile() const;
     static const char* configNames() { return "default, best"; }
 };

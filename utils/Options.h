@@ -21,7 +21,7 @@ void parseOptions(int& argc, char** argv, bool strict = false);
 void printUsageAndExit(int argc, char** argv, bool verbose = false);
 void setUsageHelp(const char* str);
 void setHelpPrefixStr(const char* str);
-void setHelpExtra(const char* str);  // lines listed after the help flags, for flags the program handles itself
+void setHelpExtra(const char* str);  // text listed after the help flags: flags the program handles itself, notes
 
 // A command-line option; every constructed option registers itself in one global list.
 // The four strings are borrowed, never copied.

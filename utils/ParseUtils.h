@@ -135,15 +135,23 @@ static std::string atLine(const B& in, const std::string& text)
 }
 
 // The character the reader did not expect; the end of the input is named, never printed as a byte.
+// A byte outside printable ASCII is written as \xNN: a NUL would cut the message short, and a raw
+// control or high byte garbles the terminal.
 template<class B>
 [[noreturn]] __attribute__((noinline, cold)) static void unexpectedChar(const B& in, const char* inside,
                                                                          Error::Kind kind = Error::Parse)
 {
     std::string text = "PARSE ERROR! Unexpected char: ";
-    if (*in == EOF)
+    int         c = *in;
+    if (c == EOF)
         text += std::string("end of input inside ") + inside;
-    else
-        text += (char)*in;
+    else if (c >= 0x20 && c < 0x7f)
+        text += (char)c;
+    else {
+        char hex[5];
+        snprintf(hex, sizeof(hex), "\\x%02x", c);
+        text += hex;
+    }
     throw Error(kind, atLine(in, text));
 }
 

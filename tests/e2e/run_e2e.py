@@ -4,7 +4,7 @@ checks what a user sees (status line, exit status, report, result file, proof) i
 the solver: models against the original formula, UNSAT answers by brute force on small formulas
 and by the separate DRUP checker.
 
-usage: run_e2e.py --trevium BIN --drup-check BIN --examples DIR [--sanitized] GROUP...
+usage: run_e2e.py --trevium BIN --drup-check BIN --examples DIR --option-table BIN --man-page FILE [--sanitized] GROUP...
 """
 
 import argparse
@@ -57,6 +57,7 @@ class Suite:
         self.trevium = args.trevium
         self.drup_check = args.drup_check
         self.examples = args.examples
+        self.man_page = args.man_page
         self.sanitized = args.sanitized
         self.tmp = tmp
         self.passed = 0
@@ -301,6 +302,7 @@ def group_same_file(s):
         ("result", "result file", lambda out, inp: [inp, out], formula),
         ("proof", "proof file", lambda out, inp: ["-certified", "-certified-output=" + out, inp], formula),
         ("binary proof", "proof file", lambda out, inp: ["-certified-binary", "-certified-output=" + out, inp], formula),
+        ("proof file alone", "proof file", lambda out, inp: ["-certified-output=" + out, inp], formula),
         ("dimacs", "DIMACS output file", lambda out, inp: ["-dimacs=" + out, inp], satisfiable),
         ("cube file", "cube file", lambda out, inp: ["-cube-depth=1", "-cube-output=" + out, inp], satisfiable),
     ]
@@ -532,6 +534,13 @@ def group_input(s):
         ("header beyond 32 bits", "p cnf 4294967296 1\n1 0\n", "err", "PARSE ERROR! Number out of range. (line 1)\n"),
         ("error after a long input", "p cnf 3 100001\n" + "1 2 3 0\n" * 100000 + "1 x 0\n", "err",
          "PARSE ERROR! Unexpected char: x (line 100002)\n"),
+        # Bytes outside printable ASCII are shown as \xNN, a NUL as any other.
+        ("NUL byte", b"p cnf 2 1\n1 \x00 2 0\n", "err", "PARSE ERROR! Unexpected char: \\x00 (line 2)\n"),
+        ("byte-order mark", b"\xef\xbb\xbfp cnf 1 1\n1 0\n", "err", "PARSE ERROR! Unexpected char: \\xef (line 1)\n"),
+        ("high byte", b"p cnf 1 1\n\x89 0\n", "err", "PARSE ERROR! Unexpected char: \\x89 (line 2)\n"),
+        ("DEL", b"c\np cnf 1 1\n1 \x7f0\n", "err", "PARSE ERROR! Unexpected char: \\x7f (line 3)\n"),
+        ("control byte in the header", b"p\x01cnf 1 1\n1 0\n", "out", "PARSE ERROR! Unexpected char: \\x01 (line 1)\n"),
+        ("tab in the header", b"p\tcnf 1 1\n1 0\n", "out", "PARSE ERROR! Unexpected char: \\x09 (line 1)\n"),
     ]
     for name, text, stream, msg in errors:
         p = subprocess.run([s.trevium, s.write("bad.cnf", text)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -766,7 +775,10 @@ def expected_help(program, verbose):
     out += ("  -h            The same as --help.\n"
             "  --version     Print the version and the build, then exit.\n"
             "  --NAME=VALUE  The same as -NAME=VALUE.\n"
-            "  -             As the input file: read standard input.\n\n")
+            "  -             As the input file: read standard input.\n"
+            "\nCONFIGURATIONS:\n\n"
+            "  -config=best     The fastest answers: every technique on. Recommended.\n"
+            "  -config=default  The reference search, without the techniques of best (the default).\n\n")
     return out
 
 
@@ -814,6 +826,21 @@ def group_options(s):
         m = model_of(r)
         s.check(r.status == 10 and m is not None and announced == modes,
                 "options/%s: SAT, stable mode %s" % (" ".join(args), "announced" if modes else "never entered"), r)
+
+    # Which configuration to use: the verbose listing gives each value of -config and what it is for,
+    # and a run at -verb=1 or more names a configuration other than the default in its header.
+    r = s.run(["--help-verb"])
+    config_help = r.err.split("  -config", 1)[-1].split("\n\n")[1] if "  -config" in r.err else ""
+    s.check(re.search(r"\bbest\b[^.]*fastest answers", config_help) and re.search(r"\bdefault\b[^.]*reference search", config_help),
+            "options/--help-verb: the values of -config and what each is for", config_help)
+    named = "c |  Configuration:        %12s" % "best" + " " * 67 + "|"
+    for args, want in [([], None), (["-config=default"], None), (["-config=best"], named),
+                       (["-config=best", "-verb=2"], named), (["-config=best", "-verb=0"], None)]:
+        r = s.run(args + [s.example("simple-sat.cnf")])
+        box = r.lines[5:7] == ["c " + "=" * 40 + "[ Problem Statistics ]" + "=" * 43, "c |" + " " * 103 + "|"]
+        lines = [l for l in r.lines if "Configuration:" in l]
+        s.check(r.status == 10 and lines == ([want] if want else []) and (want is None or (box and r.lines[7] == want)),
+                "options/%s: configuration %s" % (" ".join(args) or "defaults", "named in the header" if want else "not named"), r)
 
     for arg, verbose in [("--help", False), ("-h", False), ("--help-verb", True), ("--help-verbose", True)]:
         r = s.run([arg])
@@ -1239,8 +1266,8 @@ def group_limits(s):
     nvars, clauses = random_3sat(3, 40000, 10.0)  # some 40 MiB of clauses once loaded
     f = s.write("big.cnf", cnf_text(nvars, clauses + [[1], [-1]]))
     r = s.run(["-mem-lim=24", f])
-    s.check(r.status == 0 and r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == [],
-            "limits/mem-lim: out of memory ends as INDETERMINATE, status 0", r)
+    s.check(r.status == 0 and r.lines[-3:] == ["c " + "=" * 105, "s INDETERMINATE", ""]
+            and r.status_lines() == ["s INDETERMINATE"], "limits/mem-lim: out of memory ends as s INDETERMINATE, status 0", r)
     r = s.run(["-mem-lim=2000", "-verb=0", f])
     s.check(r.status == 20, "limits/mem-lim: a sufficient limit changes nothing", r)
 
@@ -1252,11 +1279,49 @@ def group_limits(s):
         reports = 0
         for mem in (0, 1, 4, 8, 12, 16, 32):
             r = s.run(["-mem-lim=%d" % mem] + extra + [formula])
-            oom = r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == []
+            oom = r.lines[-3:] == ["c " + "=" * 105, "s INDETERMINATE", ""] and r.status_lines() == ["s INDETERMINATE"]
             answered = len(r.status_lines()) == 1 and r.status in (0, 10, 20)
             reports += oom
             s.check(r.status >= 0 and (oom or answered), "limits/mem-lim=%d %s: answer or report" % (mem, name), r)
         s.check(reports > 0, "limits/mem-lim %s: the smallest limits run out of memory" % name)
+
+
+def interrupted_while_reading(s, sig, args):
+    """A run reading standard input, sent 'sig' once it has printed what comes before the reading
+    (the report so far is flushed right before reading starts)."""
+    p = subprocess.Popen([s.trevium] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    watchdog = threading.Timer(RUN_TIMEOUT, p.kill)  # a notice that never comes must not hang the suite
+    watchdog.start()
+    try:
+        p.stdin.write(b"p cnf 3 2\n1 2 0\n")
+        p.stdin.flush()
+        seen = []
+        while True:
+            line = p.stdout.readline().decode()
+            seen.append(line)
+            if not line or line.startswith("Reading from standard input"):
+                break
+        if "-verb=0" not in args:  # the head of the problem box
+            for _ in range(2):
+                seen.append(p.stdout.readline().decode())
+        p.send_signal(sig)
+        out, err = p.communicate(timeout=RUN_TIMEOUT)
+    finally:
+        watchdog.cancel()
+        p.stdin.close()
+    return Result(p.returncode, "".join(seen) + out.decode(), err.decode()), out.decode()
+
+
+def interrupted_searching(s, sig, args):
+    """A run on a formula far too hard to finish, sent 'sig' once it searches: reading the small
+    formula takes milliseconds, so once it has used CPU for a while it is searching."""
+    p = subprocess.Popen([s.trevium] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    deadline = time.time() + RUN_TIMEOUT
+    while p.poll() is None and cpu_seconds(p.pid) < 0.3 and time.time() < deadline:
+        time.sleep(0.02)
+    p.send_signal(sig)
+    out, err = p.communicate(timeout=RUN_TIMEOUT)
+    return Result(p.returncode, out.decode(), err.decode())
 
 
 def group_signals(s):
@@ -1265,52 +1330,111 @@ def group_signals(s):
     for sig in (signal.SIGINT, signal.SIGTERM):
         name = sig.name
         for verb in (0, 1):
-            p = subprocess.Popen([s.trevium, "-verb=%d" % verb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE)
-            watchdog = threading.Timer(RUN_TIMEOUT, p.kill)  # a notice that never comes must not hang the suite
-            watchdog.start()
-            p.stdin.write(b"p cnf 3 2\n1 2 0\n")
-            p.stdin.flush()
-            seen = []
-            # The report so far is flushed right before reading starts.
-            while True:
-                line = p.stdout.readline().decode()
-                seen.append(line)
-                if not line or line.startswith("Reading from standard input"):
-                    break
-            if verb > 0:
-                for _ in range(2):
-                    seen.append(p.stdout.readline().decode())
-            p.send_signal(sig)
-            out, err = p.communicate(timeout=RUN_TIMEOUT)
-            r = Result(p.returncode, "".join(seen) + out.decode(), err.decode())
-            tail = out.decode().split("\n")
+            r, out = interrupted_while_reading(s, sig, ["-verb=%d" % verb])
+            tail = out.split("\n")
             if verb == 0:
-                s.check(out.decode() == "\n*** INTERRUPTED ***\n", "signals/%s reading verb=0: notice only" % name, r)
+                s.check(out == "\n*** INTERRUPTED ***\n", "signals/%s reading verb=0: notice only" % name, r)
             else:
                 ok = (tail[:2] == ["", "*** INTERRUPTED ***"] and has_stats(tail)
                       and tail[-3:] == ["", "*** INTERRUPTED ***", ""] and len(tail) == 2 + 16 + 3)
                 s.check(ok, "signals/%s reading verb=1: notice, report, notice" % name, r)
             s.check(r.status == 1 and r.status_lines() == [], "signals/%s reading verb=%d: status 1" % (name, verb), r)
-            watchdog.cancel()
-            p.stdin.close()
 
         f = hard_formula(s)
         for verb in (0, 1):
             res = s.write("res.txt", "stale\n")
-            p = subprocess.Popen([s.trevium, "-verb=%d" % verb, f, res], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            # Reading the small formula takes milliseconds; once it has used CPU for a while it is searching.
-            deadline = time.time() + RUN_TIMEOUT
-            while p.poll() is None and cpu_seconds(p.pid) < 0.3 and time.time() < deadline:
-                time.sleep(0.02)
-            p.send_signal(sig)
-            out, err = p.communicate(timeout=RUN_TIMEOUT)
-            r = Result(p.returncode, out.decode(), err.decode())
+            r = interrupted_searching(s, sig, ["-verb=%d" % verb, f, res])
             what = "signals/%s search verb=%d" % (name, verb)
             s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"], what + ": indeterminate", r)
             s.check(r.out.endswith("s INDETERMINATE\n"), what + ": status line last, output flushed", r)
             s.check(read_text(res) == "", what + ": result file empty", r)
             s.check(has_stats(r.lines) == (verb > 0), what + ": report when verbose", r)
+
+
+# Standard output after the banner holds comments ("c" alone or "c ..."), one status line, the
+# model after a satisfiable one, and these plain lines of the report only.
+PLAIN_LINES = [
+    "",  # closes the statistics report, and opens the interrupt notice
+    re.escape("*** INTERRUPTED ***"),  # a signal or the CPU limit while the input is read
+    re.escape("Reading from standard input... Use '--help' for help."),
+    "Solved by simplification",
+    "=" * 79,  # a refutation by the simplification of a solving call
+    r"Wrote \d+ clauses with \d+ variables\.",  # -dimacs
+    r"PARSE ERROR! .*",  # a malformed problem line
+    r"WARNING! Could not set resource limit: .*\.",
+]
+
+
+def output_faults(r, status_line, banner=True):
+    """What is wrong with the run's standard output: lines after the banner that are no comment,
+    status line, model or plain line of the report; a status line other than 'status_line' (None:
+    no status line), or after it anything but the model of a satisfiable answer."""
+    faults = []
+    body = r.lines
+    if banner:
+        if body[:5] != BANNER:
+            faults.append("no banner")
+        body = body[5:]
+    if body[-1:] != [""]:
+        faults.append("an unfinished last line")
+    body = body[:-1]
+    status = [i for i, l in enumerate(body) if l.startswith("s ")]
+    if [body[i] for i in status] != ([status_line] if status_line else []):
+        faults.append("status lines %r" % [body[i] for i in status])
+    for i, l in enumerate(body):
+        if status and i > status[0]:
+            if not (status_line == "s SATISFIABLE" and re.fullmatch(r"v( -?[1-9][0-9]*)* 0", l)):
+                faults.append("after the status line: %r" % l)
+        elif not (i in status or re.fullmatch(r"c( .*)?", l) or any(re.fullmatch(p, l) for p in PLAIN_LINES)):
+            faults.append("stray line %r" % l)
+    return faults
+
+
+def group_endings(s):
+    """Every way a run ends, at each verbosity: an answer, the CPU limit, the memory limit, SIGINT
+    and SIGTERM while reading and while searching, a parse error, an option error, -dimacs. Each
+    leaves whole lines that scripts can read: comments, the status line, the model, the report's
+    plain lines."""
+    sat, unsat = s.example("simple-sat.cnf"), s.example("php-4-3.cnf")
+    hard = hard_formula(s)
+    nvars, clauses = random_3sat(3, 40000, 10.0)  # some 40 MiB of clauses once loaded
+    big = s.write("big.cnf", cnf_text(nvars, clauses + [[1], [-1]]))
+    runs = [
+        # name, arguments, standard input, exit status, status line
+        ("satisfiable", ["-model", sat], None, 10, "s SATISFIABLE"),
+        ("satisfiable, standard input", ["-model"], open(sat, "rb").read(), 10, "s SATISFIABLE"),
+        ("unsatisfiable", [unsat], None, 20, "s UNSATISFIABLE"),
+        ("solved by simplification", [s.write("units.cnf", "1 0\n-1 0\n")], None, 20, "s UNSATISFIABLE"),
+        ("best configuration", ["-config=best", "-model", sat], None, 10, "s SATISFIABLE"),
+        ("CPU limit", ["-cpu-lim=1", hard], None, 0, "s INDETERMINATE"),
+        ("parse error", [s.write("bad.cnf", "p cnf 2 1\n1 x 0\n")], None, 3, None),
+        ("parse error in the problem line", [s.write("dnf.cnf", "p dnf 2 1\n1 0\n")], None, 3, None),
+        ("option error", ["-cpu-lim=x", sat], None, 1, None),
+        ("-dimacs", ["-dimacs=" + s.path("out.cnf"), sat], None, 0, None),
+    ]
+    # The sanitizers reserve far more address space than any such limit allows.
+    if not s.sanitized:
+        runs += [("memory limit while reading", ["-mem-lim=4", big], None, 0, "s INDETERMINATE"),
+                 ("memory limit", ["-mem-lim=24", big], None, 0, "s INDETERMINATE")]
+    for (name, args, data, status, line), verb in itertools.product(runs, (0, 1)):
+        r = s.run(["-verb=%d" % verb] + args, stdin_data=data)
+        what = "endings/%s verb=%d" % (name, verb)
+        s.check(r.status == status, what + ": exit status %d" % status, r)
+        faults = output_faults(r, line)
+        s.check(not faults, what + ": " + "; ".join(faults), r)
+    # -q keeps the status line and the model alone.
+    for name, args, line in [("satisfiable", ["-model", sat], "s SATISFIABLE"), ("CPU limit", ["-cpu-lim=1", hard], "s INDETERMINATE")] + \
+            ([] if s.sanitized else [("memory limit", ["-mem-lim=24", big], "s INDETERMINATE")]):
+        r = s.run(["-q"] + args)
+        faults = output_faults(r, line, banner=False)
+        s.check(not faults and all(l.startswith(("s ", "v ")) for l in r.lines[:-1]), "endings/-q %s: %s" % (name, "; ".join(faults)), r)
+    for sig, verb in itertools.product((signal.SIGINT, signal.SIGTERM), (0, 1)):
+        r, _ = interrupted_while_reading(s, sig, ["-verb=%d" % verb])
+        faults = output_faults(r, None)
+        s.check(r.status == 1 and not faults, "endings/%s while reading verb=%d: %s" % (sig.name, verb, "; ".join(faults)), r)
+        r = interrupted_searching(s, sig, ["-verb=%d" % verb, hard])
+        faults = output_faults(r, "s INDETERMINATE")
+        s.check(r.status == 0 and not faults, "endings/%s while searching verb=%d: %s" % (sig.name, verb, "; ".join(faults)), r)
 
 
 def group_proof(s):
@@ -1342,7 +1466,8 @@ def group_proof(s):
     # and ends with a zero byte, which no text line has.
     forms = [("binary", ["-certified-binary"], "drat", True), ("binary gzip", ["-certified-binary"], "drat.gz", True),
              ("binary xz", ["-certified-binary", "-certified"], "drat.xz", True), ("text gzip", ["-certified"], "drup.gz", False),
-             ("text xz", ["-certified"], "drup.xz", False)]
+             ("text xz", ["-certified"], "drup.xz", False), ("text, the file alone", [], "drup", False),
+             ("text gzip, the file alone", [], "drup.gz", False)]
     for name, f, args in unsat[:2] + unsat[6:]:
         for form, flags, ext, binary in forms:
             proof = s.path("proof." + ext)
@@ -1380,10 +1505,11 @@ def group_proof(s):
     s.check(r.status == 20 and "0" in r.lines and r.lines.index("0") < r.lines.index("s UNSATISFIABLE"),
             "proof/standard output: empty clause before the answer", r)
 
-    # Proof output and incremental mode exclude each other.
-    r = s.run(["-incremental", "-certified", "-certified-output=" + s.path("inc.drup"), s.example("uf100-01.cnf.gz")])
-    s.check(r.status == 255 and "Can not use incremental and certified unsat in the same time" in r.lines
-            and r.status_lines() == [], "proof/incremental: refused with status 255", r)
+    # Proof output and incremental mode exclude each other, however the proof is asked for.
+    for flags in (["-certified"], []):
+        r = s.run(["-incremental"] + flags + ["-certified-output=" + s.path("inc.drup"), s.example("uf100-01.cnf.gz")])
+        s.check(r.status == 255 and "Can not use incremental and certified unsat in the same time" in r.lines
+                and r.status_lines() == [], "proof/incremental %s: refused with status 255" % " ".join(flags), r)
 
     # A proof file that cannot be opened is reported before anything is solved.
     bad = os.path.join(s.tmp, "no-such-dir", "p.drup")
@@ -1408,6 +1534,61 @@ def group_proof(s):
                           ("dimacs mode", s.example("uf100-01.cnf.gz"), ["-dimacs=" + s.path("d.cnf")])]:
         r = s.run(["-certified", "-certified-output=/dev/full"] + args + [f])
         s.check(r.status == 1 and "ERROR! Could not write the proof file.\n" in r.err, "proof/full device %s" % name, r)
+
+
+def unroff(text):
+    """Roff escapes of the manual page back to plain text."""
+    return re.sub(r"^\\&", "", text).replace("\\-", "-").replace("\\e", "\\")
+
+
+def group_man_page(s):
+    """The manual page has one entry per option of the table, in the option's group, with its help
+    text and default; it renders without a warning."""
+    page = open(s.man_page).read().split("\n")
+    entries, group = {}, None
+    for i, line in enumerate(page):
+        if line.startswith(".SS "):
+            group = unroff(line[4:].strip('"'))
+        elif line == ".TP" and page[i + 1].startswith("\\fB\\-") and i + 4 < len(page) and page[i + 3] == ".br":
+            m = re.match(r"\\fB\\-(.+?)\\fR", page[i + 1])
+            entries.setdefault(unroff(m.group(1)), []).append((group, page[i + 1], unroff(page[i + 2]), unroff(page[i + 4])))
+    table = option_table()
+    s.check(sorted(entries) == sorted(o["name"] for o in table), "man_page: the options of the table, no other",
+            sorted(set(entries) ^ {o["name"] for o in table}))
+    kinds = {"Int": "int32", "Int64": "int64", "Double": "double", "String": "string"}
+    for o in table:
+        name, found = o["name"], entries.get(o["name"], [])
+        if not s.check(len(found) == 1, "man_page/%s: one entry" % name, found):
+            continue
+        group, head, help_text, facts = found[0]
+        esc = name.replace("-", "\\-")
+        want_head = ("\\fB\\-%s\\fR, \\fB\\-no\\-%s\\fR" % (esc, esc) if o["kind"] == "Bool"
+                     else "\\fB\\-%s\\fR=\\fI%s\\fR" % (esc, kinds[o["kind"]]))
+        m = re.match(r"Default: (.*?)\.( Range: .*?\.)?( With -config=best: .*\.)?$", facts)
+        shown = m.group(1) if m else None
+        if o["kind"] == "Bool":
+            default_ok = shown == ("on" if o["default"] != "0" else "off")
+        elif o["kind"] == "String":
+            default_ok = shown == (o["default"] or "none")
+        else:
+            default_ok = shown is not None and float(shown) == float(o["default"])
+        s.check(group == o["group"] + " OPTIONS" and head == want_head and help_text == o["help"].strip() and default_ok,
+                "man_page/%s: group, flag, help and default" % name, found[0])
+
+    # Rendered as a reader sees it: no warning, every option's flag on a line of its own.
+    if shutil.which("man"):
+        cmd, env = ["man", "--warnings", "-l", s.man_page], dict(os.environ, MANPAGER="cat", MANWIDTH="200")
+    elif shutil.which("groff"):
+        cmd, env = ["groff", "-man", "-Tutf8", "-ww", "-rLL=200n", s.man_page], None
+    else:
+        return
+    p = subprocess.run(cmd, capture_output=True, env=env, timeout=RUN_TIMEOUT)
+    text = re.sub(".\b", "", p.stdout.decode()).replace("\u2212", "-").replace("\u2010", "-")
+    heads = {l.strip() for l in text.split("\n")}
+    s.check(p.returncode == 0 and p.stderr == b"", "man_page: renders with %s, no warning" % cmd[0], p.stderr.decode())
+    for o in table:
+        flag = "-%s, -no-%s" % (o["name"], o["name"]) if o["kind"] == "Bool" else "-%s=%s" % (o["name"], kinds[o["kind"]])
+        s.check(flag in heads, "man_page/%s: rendered" % o["name"])
 
 
 def solve_and_check(s, job):
@@ -1473,8 +1654,10 @@ GROUPS = {
     "dimacs": group_dimacs,
     "limits": group_limits,
     "signals": group_signals,
+    "endings": group_endings,
     "proof": group_proof,
     "random": group_random,
+    "man_page": group_man_page,
 }
 
 
@@ -1484,6 +1667,7 @@ def main():
     ap.add_argument("--drup-check", required=True)
     ap.add_argument("--examples", required=True)
     ap.add_argument("--option-table", required=True, help="the option_table tool")
+    ap.add_argument("--man-page", required=True, help="the manual page the build wrote")
     ap.add_argument("--sanitized", action="store_true", help="the binary runs under the sanitizers")
     ap.add_argument("groups", nargs="+", choices=sorted(GROUPS))
     args = ap.parse_args()

@@ -13,6 +13,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -f "$prefix/include/trevium/ipasir.h"
 test -f "$prefix/include/trevium/trevium.hpp"
+# The manual page the build wrote, where man finds it under the prefix.
+cmp "$build/trevium.1" "$prefix/share/man/man1/trevium.1"
 libdir="$(dirname "$(find "$prefix" -name libtrevium.so | head -n 1)")"
 
 cmake -S "$source/tests/install/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
