@@ -15,6 +15,8 @@ Families (the size parameters of each formula are in its file name):
               (UNSAT), or with one gate changed (SAT)
   multiplier  miters of an array multiplier of a*b against one of b*a (UNSAT), or with one
               partial product changed (SAT)
+  factoring   an array multiplier of two n/2-bit factors, both above 1, whose product is an n-bit
+              prime (UNSAT) or a product of two n/2-bit primes (SAT)
   counter     bounded model checking of an n-bit counter with an enable input: can it reach
               all ones within k steps? (SAT for k >= 2^n - 1, UNSAT below)
 
@@ -22,7 +24,8 @@ usage: gen_structured.py [--seed S] [--families a,b,...] [--scale small|default]
        gen_structured.py --one FAMILY:ARG,ARG,... [--seed S] OUTPUT.cnf
 With --one, FAMILY is one of parity-chain, parity-system, pigeonhole, tseitin, adder,
 multiplier, counter and the arguments are those of its generator below (for example
---one parity-chain:60 or --one multiplier:8,1 for a buggy 8-bit multiplier miter).
+--one parity-chain:60 or --one multiplier:8,1 for a buggy 8-bit multiplier miter, --one factoring:34
+for a 34-bit prime).
 """
 
 import argparse
@@ -259,6 +262,53 @@ def multiplier(rng, n, buggy=0):
     return cnf, "SAT" if buggy else "UNSAT"
 
 
+def is_prime(n):
+    """Miller-Rabin with the bases that decide every n below 2^64."""
+    if n < 2:
+        return False
+    bases = (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37)
+    for q in bases:
+        if n % q == 0:
+            return n == q
+    d, r = n - 1, 0
+    while d % 2 == 0:
+        d, r = d // 2, r + 1
+    for a in bases:
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(r - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+def random_prime(rng, bits):
+    while True:
+        n = rng.randrange(1 << (bits - 1), 1 << bits) | 1
+        if is_prime(n):
+            return n
+
+
+def factoring(rng, n, sat=0):
+    """a * b = target for factors of (n+1)/2 bits each, both above 1: a prime has no such factors."""
+    half = n // 2
+    target = random_prime(rng, half) * random_prime(rng, n - half) if sat else random_prime(rng, n)
+    cnf = Cnf()
+    a = [cnf.var() for _ in range(n - half)]
+    b = [cnf.var() for _ in range(n - half)]
+    cnf.add(*a[1:])
+    cnf.add(*b[1:])
+    product = array_multiplier(cnf, a, b)
+    for i, bit in enumerate(product):
+        cnf.add(bit if (target >> i) & 1 else -bit)
+    cnf.comments.append("target %d" % target)
+    return cnf, "SAT" if sat else "UNSAT"
+
+
 def counter(rng, n, k):
     """State bits s_t; s_0 = 0; s_{t+1} = s_t + en_t; the target (all ones) is reached at some
     step t <= k. The reachability needs 2^n - 1 enabled steps. The rng only shuffles clauses."""
@@ -293,6 +343,7 @@ GENERATORS = {
     "tseitin": tseitin,
     "adder": adder,
     "multiplier": multiplier,
+    "factoring": factoring,
     "counter": counter,
 }
 
@@ -306,6 +357,7 @@ SETS = {
         ("tseitin", "tseitin", [(12, 3, 0), (12, 3, 1)]),
         ("adder", "adder", [(8,), (8, 1)]),
         ("multiplier", "multiplier", [(4,), (4, 1)]),
+        ("factoring", "factoring", [(12,), (12, 1)]),
         ("counter", "counter", [(3, 6), (3, 7)]),
     ],
     "default": [
@@ -315,6 +367,7 @@ SETS = {
         ("tseitin", "tseitin", [(40, 3, 0), (50, 3, 0), (60, 3, 0), (70, 3, 0), (24, 4, 0), (30, 4, 0), (200, 3, 1)]),
         ("adder", "adder", [(64,), (128,), (256,), (512,), (128, 1), (512, 1)]),
         ("multiplier", "multiplier", [(6,), (7,), (8,), (9,), (8, 1), (12, 1)]),
+        ("factoring", "factoring", [(32,), (34,), (36,), (38,), (40,), (42,), (40, 1)]),
         ("counter", "counter", [(6, 62), (7, 126), (8, 254), (9, 510), (8, 255), (10, 1023)]),
     ],
 }

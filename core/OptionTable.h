@@ -101,6 +101,12 @@
       "Learnt clauses of at most this LBD are kept")                                                                     \
     X("CORE -- SEARCH", Int, int, tier2Lbd, "tier2-lbd", 6, 6, 0, true, TREVIUM_IMAX, true,                               \
       "Learnt clauses of at most this LBD are kept while used")                                                          \
+    X("CORE -- SEARCH", Bool, bool, reduceSqrt, "reduce-sqrt", false, true, 0, true, 1, true,                          \
+      "Reduce the learnt clauses at intervals of reduce-int conflicts times the square root of the reductions so far") \
+    X("CORE -- SEARCH", Int, int, reduceInt, "reduce-int", 300, 300, 1, true, TREVIUM_IMAX, true,                         \
+      "Conflicts of the square-root reduction schedule's first interval")                                               \
+    X("CORE -- SEARCH", Int, int, reduceFrac, "reduce-frac", 50, 75, 0, true, 100, true,                                  \
+      "Percent of the reduction candidates removed")                                                                     \
     X("CORE -- SEARCH", Bool, bool, vivification, "vivify", false, true, 0, true, 1, true,                                \
       "Vivify learnt clauses of the upper tiers")                                                                        \
     X("CORE -- SEARCH", Int, int, vivifyEffort, "vivify-effort", 10, 10, 0, true, TREVIUM_IMAX, true,                     \

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "core/Solver.h"
 #include "mtl/Sort.h"
 
@@ -23,7 +25,7 @@ void Solver::reduceDB() {
     if (ca[learnts[learnts.size() / 2]].lbd() <= 3) nbclausesbeforereduce += specialIncReduceDB;
     if (ca[learnts.last()].lbd() <= 5) nbclausesbeforereduce += specialIncReduceDB;
 
-    int limit = learnts.size() / 2;
+    int limit = (int)((int64_t)learnts.size() * reduceFrac / 100);
     int i, j;
     for (i = j = 0; i < learnts.size(); i++) {
         Clause& c = ca[learnts[i]];
@@ -40,18 +42,24 @@ void Solver::reduceDB() {
     checkGarbage();
 }
 
-// The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts.
+// The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts;
+// with reduce-sqrt, reduceInt * sqrt(k) conflicts after the one before, which keeps the database
+// small on formulas whose learnt clauses are long and rarely reused.
 bool Solver::reduceDue() const {
+    if (reduceSqrt) return conflicts >= reduceAt && learnts.size() > 0;
     return conflicts >= (uint64_t)nextReduceRound * nbclausesbeforereduce && learnts.size() > 0;
 }
 
 void Solver::reduce() {
-    nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
+    if (!reduceSqrt) nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
     if (tiers)
         reduceTiers();
     else
         reduceDB();
-    nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);
+    if (reduceSqrt)
+        reduceAt = conflicts + (uint64_t)(reduceInt * std::sqrt((double)nbReduceDB + 1));
+    else
+        nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);
 }
 
 void Solver::removeSatisfied(vec<CRef>& cs) {

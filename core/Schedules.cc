@@ -19,6 +19,7 @@ void Solver::initTechniques() {
     vivifyAt = 0;
     vivifyPropsMark = 0;
     vivifyNext = 0;
+    reduceAt = 0;
 }
 
 // Once, at the first solving call: the restart queues, the reduction schedule and the focused
@@ -48,5 +49,7 @@ void Solver::startTechniques() {
         modeSwitchAt = conflicts + (uint64_t)modeInit;
     }
     if (rephasing && rephaseAt == 0) rephaseAt = conflicts + (uint64_t)rephaseInt;
+    if (reduceInt < 1) reduceInt = 1;
+    if (reduceSqrt && reduceAt == 0) reduceAt = conflicts + (uint64_t)reduceInt;
     if (vivification && vivifyAt == 0) vivifyAt = conflicts + (uint64_t)(firstReduceDB > 10 ? firstReduceDB : 10);
 }

@@ -155,7 +155,8 @@ public:
     uint64_t dec_vars, clauses_literals, learnts_literals;
 
 protected:
-    long nextReduceRound;
+    long     nextReduceRound;
+    uint64_t reduceAt;  // with reduce-sqrt: the conflict count of the next reduction
 
     struct VarData {
         CRef reason;

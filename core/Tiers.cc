@@ -5,7 +5,8 @@ using namespace Trevium;
 
 // Three tiers of learnt clauses. Clauses of LBD at most tier1Lbd are kept for good: they link few
 // decision levels and keep paying off. Clauses up to tier2Lbd are kept while they take part in
-// conflicts; the rest, and the middle tier's idle clauses, are halved by LBD and activity.
+// conflicts; the rest, and the middle tier's idle clauses, are thinned by LBD and activity (the
+// share reduce-frac of them goes).
 // The clause flag that protects a clause for one reduction marks "used since the last one".
 
 // A learnt clause met in conflict analysis: its LBD is brought up to date and it counts as used.
@@ -29,7 +30,8 @@ void Solver::reduceTiers() {
         candidates.push(learnts[i]);
     }
     sort(candidates, reduceDB_lt(ca));
-    for (int i = 0; i < candidates.size() / 2; i++) {
+    const int removed = (int)((int64_t)candidates.size() * reduceFrac / 100);
+    for (int i = 0; i < removed; i++) {
         removeClause(candidates[i]);
         nbRemovedClauses++;
     }

@@ -183,6 +183,7 @@ inline void eagerSchedules(TestSolver& S)
     S.firstReduceDB = 20;
     S.nbclausesbeforereduce = 20;
     S.incReduceDB = 5;
+    S.reduceInt = 20;
 }
 
 // A test-name form of a label: every character that is not a letter or digit becomes '_'.

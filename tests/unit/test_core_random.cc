@@ -39,6 +39,7 @@ void tinyReduce(TestSolver& S, int first)
     S.nbclausesbeforereduce = first;
     S.incReduceDB = first > 0 ? 1 : 0;
     S.specialIncReduceDB = 0;
+    S.reduceInt = first > 0 ? first : 1;
     S.garbage_frac = 0.001;
 }
 

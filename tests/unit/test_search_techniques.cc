@@ -1,5 +1,8 @@
 // The search techniques beyond the default search: configurations, the stable mode's restart
-// sequence, and local search that finds a model outright, through the preprocessor as well.
+// sequence, local search that finds a model outright, through the preprocessor as well, and the
+// square-root reduction schedule.
+
+#include <cmath>
 
 #include "simp/SimpSolver.h"
 #include "test_core_helpers.h"
@@ -193,6 +196,39 @@ TEST(Techniques, StopRequestsEndWalksAndVivificationRounds)
         EXPECT_EQ(S.walks + (S.vivified > 0), 1u) << c.name << ": the round did not run once";
         EXPECT_LE(S.walkFlips, 1024u) << c.name;
         EXPECT_LE(S.vivified, 1u) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The square-root reduction schedule: the k-th reduction comes reduce-int * sqrt(k) conflicts or
+// more after the one before, and reduce-frac decides how many candidates go (none at 0).
+TEST(Reduction, SquareRootScheduleAndFraction)
+{
+    cnf::Formula f = cnf::readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/pigeons-8-7.cnf");
+    struct Case {
+        int  frac;
+        bool removes;
+    };
+    const Case cases[] = {{0, false}, {50, true}, {100, true}};
+    for (const Case& c : cases) {
+        TestSolver S;
+        S.tiers = true;
+        S.reduceSqrt = true;
+        S.reduceInt = 100;
+        S.reduceFrac = c.frac;
+        load(S, f);
+        EXPECT_EQ(S.solveLimited(vec<Lit>()), l_False) << c.frac;
+        // The schedule's points below the conflict count bound the reductions from above; each
+        // comes a few conflicts late at most, so at least half of them happen.
+        uint64_t at = 100, points = 0;
+        for (uint64_t k = 1; at <= S.conflicts; k++, points++) at += (uint64_t)(100 * std::sqrt((double)k + 1));
+        EXPECT_LE(S.nbReduceDB, points) << c.frac;
+        EXPECT_GE(2 * S.nbReduceDB, points) << c.frac;
+        EXPECT_GT(S.nbReduceDB, 0u) << c.frac;
+        EXPECT_EQ(S.nbRemovedClauses > 0, c.removes) << c.frac;
     }
 }
 
