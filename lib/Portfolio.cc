@@ -1,0 +1,146 @@
+#include "lib/Portfolio.h"
+
+#include <atomic>
+#include <cinttypes>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace Trevium;
+
+namespace {
+
+// How a copy's search differs from thread 0's. Thread i > 0 takes entry (i - 1) modulo the table
+// and a seed from i, so that each thread of a run with a given thread count repeats its search.
+struct Variant {
+    const char* config;
+    int         phases;          // initial saved phases: 0 thread 0's, 1 opposite, 2 random
+    bool        randomActivity;  // a random initial variable order
+    double      K, R;            // restart and blocking constants
+    int         modeInit, lubyBase;
+};
+
+const Variant variants[] = {
+    {"best", 0, false, 0.8, 1.4, 1000, 1024},   {"default", 1, false, 0.8, 1.4, 1000, 1024},
+    {"best", 2, true, 0.7, 1.5, 500, 512},      {"default", 0, true, 0.9, 1.2, 1000, 1024},
+    {"best", 1, false, 0.85, 1.3, 2000, 2048},  {"default", 2, true, 0.75, 1.4, 1000, 1024},
+    {"best", 0, true, 0.8, 1.6, 300, 256},
+};
+const int variant_count = (int)(sizeof(variants) / sizeof(variants[0]));
+
+const Variant& variantOf(int thread) { return variants[(thread - 1) % variant_count]; }
+
+// Options a caller gave by name stay as given.
+template <class T>
+void vary(SolverOptions& o, OptionId id, T& field, T value) {
+    if (!o.optionsGiven[id]) field = value;
+}
+
+std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, int thread) {
+    const Variant& v = variantOf(thread);
+    SolverOptions  o = S;
+    o.applyConfig(v.config);
+    o.threads = 1;
+    o.random_seed = S.random_seed + 7919.0 * thread;
+    vary(o, option_rnd_init_act, o.rnd_init_act, v.randomActivity);
+    vary(o, option_K, o.K, v.K);
+    vary(o, option_R, o.R, v.R);
+    vary(o, option_modeInit, o.modeInit, v.modeInit);
+    vary(o, option_lubyBase, o.lubyBase, v.lubyBase);
+    auto copy = std::make_unique<SimpSolver>(o);
+    copy->verbosity = -1;
+    // The formula comes simplified: the copy only searches, and keeps every variable.
+    copy->eliminate(true);
+    S.copyFormulaTo(*copy, v.phases, o.random_seed);
+    return copy;
+}
+
+}  // namespace
+
+lbool Trevium::solvePortfolio(SimpSolver& S) {
+    assert(!S.certifiedUNSAT);
+    if (!S.okay()) return S.Solver::solve_();
+    const int n = S.threads;
+    std::vector<std::unique_ptr<SimpSolver>> copies;
+    for (int i = 1; i < n; i++) copies.push_back(makeCopy(S, i));
+    auto solver = [&](int i) -> SimpSolver& { return i == 0 ? S : *copies[i - 1]; };
+
+    ClauseExchange           exchange(n, S.share_limit);
+    std::vector<SharingPort> ports(n);
+    for (int i = 0; i < n; i++) {
+        ports[i].exchange = &exchange;
+        ports[i].id = i;
+        solver(i).sharing = &ports[i];
+    }
+
+    // Each thread writes its own result and failure; they are read after the joins.
+    std::vector<lbool>              results(n, l_Undef);
+    std::vector<std::exception_ptr> failures(n);
+    std::atomic<int>                winner(-1);
+    auto finish = [&](int i, lbool r) {
+        int none = -1;
+        bool first = r != l_Undef && winner.compare_exchange_strong(none, i);
+        // The first answer, thread 0's stop and any failure end them all.
+        if (!first && i != 0 && failures[i] == nullptr) return;
+        for (int j = 0; j < n; j++)
+            if (j != i) solver(j).interrupt();
+    };
+
+    uint64_t conflicts0 = S.conflicts, decisions0 = S.decisions, propagations0 = S.propagations;
+    std::vector<std::thread> pool;
+    for (int i = 1; i < n; i++)
+        pool.emplace_back([&, i] {
+            lbool r = l_Undef;
+            try {
+                r = copies[i - 1]->simplifyAndSolve(false, false);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+            results[i] = r;
+            finish(i, r);
+        });
+    try {
+        results[0] = S.Solver::solve_();
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    finish(0, results[0]);
+    for (std::thread& t : pool) t.join();
+    S.sharing = nullptr;
+
+    int w = winner.load();
+    if (S.verbosity >= 1)
+        for (int i = 0; i < n; i++) {
+            const SimpSolver& t = solver(i);
+            printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported%s\n", i,
+                   i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : t.conflicts,
+                   t.sharedExported, t.sharedImported, i == w ? ", answered" : "");
+        }
+    S.threadConflicts += S.conflicts - conflicts0;
+    S.threadDecisions += S.decisions - decisions0;
+    S.threadPropagations += S.propagations - propagations0;
+    for (auto& c : copies) {
+        S.threadConflicts += c->conflicts;
+        S.threadDecisions += c->decisions;
+        S.threadPropagations += c->propagations;
+        S.sharedExported += c->sharedExported;
+        S.sharedImported += c->sharedImported;
+        S.sharedDropped += c->sharedDropped;
+    }
+    if (w >= 0) S.winningThread = w;
+    for (const std::exception_ptr& f : failures)
+        if (f != nullptr) std::rethrow_exception(f);
+
+    if (w <= 0) return results[0];
+    // A copy answered: thread 0 was stopped for it, not by its caller.
+    S.clearInterrupt();
+    SimpSolver& c = *copies[w - 1];
+    if (results[w] == l_True)
+        c.model.copyTo(S.model);
+    else if (c.conflict.size() > 0)
+        c.conflict.copyTo(S.conflict);
+    else
+        S.addEmptyClause();
+    return results[w];
+}
