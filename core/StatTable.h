@@ -60,9 +60,9 @@
     X(use_subsume, int, promoted_clauses, "promoted", "promoted clauses")                                 \
     X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
     X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")                \
-    X(threads > 1, uint64_t, threadConflicts, "thread-conflicts", "conflicts, all threads")              \
-    X(threads > 1, uint64_t, threadDecisions, "thread-decisions", "decisions, all threads")              \
-    X(threads > 1, uint64_t, threadPropagations, "thread-propagations", "propagations, all threads")    \
+    X(threads > 1, uint64_t, otherConflicts, "other-conflicts", "conflicts, other threads")              \
+    X(threads > 1, uint64_t, otherDecisions, "other-decisions", "decisions, other threads")              \
+    X(threads > 1, uint64_t, otherPropagations, "other-propagations", "propagations, other threads")    \
     X(threads > 1, uint64_t, sharedExported, "shared-exported", "shared clauses exported")             \
     X(threads > 1, uint64_t, sharedImported, "shared-imported", "shared clauses imported")             \
     X(threads > 1, uint64_t, sharedDropped, "shared-dropped", "shared clauses dropped")                \

@@ -87,7 +87,7 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
             if (j != i) solver(j).interrupt();
     };
 
-    uint64_t conflicts0 = S.conflicts, decisions0 = S.decisions, propagations0 = S.propagations;
+    uint64_t conflicts0 = S.conflicts;
     std::vector<std::thread> pool;
     for (int i = 1; i < n; i++)
         pool.emplace_back([&, i] {
@@ -117,13 +117,10 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
                    i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : t.conflicts,
                    t.sharedExported, t.sharedImported, i == w ? ", answered" : "");
         }
-    S.threadConflicts += S.conflicts - conflicts0;
-    S.threadDecisions += S.decisions - decisions0;
-    S.threadPropagations += S.propagations - propagations0;
     for (auto& c : copies) {
-        S.threadConflicts += c->conflicts;
-        S.threadDecisions += c->decisions;
-        S.threadPropagations += c->propagations;
+        S.otherConflicts += c->conflicts;
+        S.otherDecisions += c->decisions;
+        S.otherPropagations += c->propagations;
         S.sharedExported += c->sharedExported;
         S.sharedImported += c->sharedImported;
         S.sharedDropped += c->sharedDropped;

@@ -1487,7 +1487,7 @@ def peer_verdict(path):
 
 def has_threaded_stats(lines):
     """The statistics report, with the parallel search's lines before its CPU time."""
-    return has_stats([l for l in lines if not re.match(r"c (\w+, all threads|shared clauses \w+|winning thread) *: \d+$", l)])
+    return has_stats([l for l in lines if not re.match(r"c (\w+, other threads|shared clauses \w+|winning thread) *: \d+$", l)])
 
 
 def group_threads(s):
