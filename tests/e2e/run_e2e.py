@@ -1161,6 +1161,8 @@ def group_conquer(s):
         ("unsatisfiable 200 variables", s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0))), ["--depth", "2"], 20),
         ("refuted while reading", s.write("units.cnf", "1 0\n-1 0\n"), ["--depth", "3"], 20),
         ("options for every run", s.example("php-4-3.cnf"), ["--depth", "2", "--ranges", "2"], 20),
+        ("threads for every run, satisfiable", uf, ["--depth", "3", "--ranges", "2", "--threads", "3"], 10),
+        ("threads for every run, unsatisfiable", s.example("php-4-3.cnf"), ["--depth", "2", "--threads", "2"], 20),
         # The path of remote machines, with this machine as the login: environment and cube file sent along.
         ("through a login, unsatisfiable", s.example("php-4-3.cnf"), ["--depth", "3", "--sshlogin", ":"], 20),
         ("through a login, satisfiable", uf, ["--depth", "3", "--sshlogin", "2/:"], 10),
