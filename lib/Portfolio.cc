@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -89,17 +90,21 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
 
     uint64_t conflicts0 = S.conflicts;
     std::vector<std::thread> pool;
-    for (int i = 1; i < n; i++)
-        pool.emplace_back([&, i] {
-            lbool r = l_Undef;
-            try {
-                r = copies[i - 1]->simplifyAndSolve(false, false);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-            results[i] = r;
-            finish(i, r);
-        });
+    // A thread the system cannot start (under a memory limit, say) leaves its copy idle.
+    try {
+        for (int i = 1; i < n; i++)
+            pool.emplace_back([&, i] {
+                lbool r = l_Undef;
+                try {
+                    r = copies[i - 1]->simplifyAndSolve(false, false);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+                results[i] = r;
+                finish(i, r);
+            });
+    } catch (const std::system_error&) {
+    }
     try {
         results[0] = S.Solver::solve_();
     } catch (...) {

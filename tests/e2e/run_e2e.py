@@ -1541,6 +1541,16 @@ def group_threads(s):
         s.check(r.status == 1 and r.err == PROOF_REFUSAL + "\n" and r.status_lines() == [] and not os.path.exists(proof),
                 "threads/%s refused" % flag, r)
 
+    # Under any memory limit a threaded run ends with an answer or the out-of-memory report, never
+    # killed (the sanitizers reserve far more address space than such a limit allows).
+    if not s.sanitized:
+        small = s.write("r300.cnf", cnf_text(*random_3sat(4, 300, 4.26)))
+        for mem in (0, 8, 16, 32, 64, 128, 512):
+            r = s.run(["-threads=4", "-mem-lim=%d" % mem, small])
+            oom = r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == []
+            answered = len(r.status_lines()) == 1 and r.status in (0, 10, 20)
+            s.check(r.status >= 0 and (oom or answered), "threads/mem-lim=%d: answer or report" % mem, r)
+
     # A CPU limit (the process's, all threads') and the signals end a threaded search.
     hard = hard_formula(s)
     r = s.run(["-threads=4", "-cpu-lim=2", hard])
