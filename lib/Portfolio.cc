@@ -1,9 +1,11 @@
 #include "lib/Portfolio.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cinttypes>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -63,48 +65,73 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     assert(!S.certifiedUNSAT);
     if (!S.okay()) return S.Solver::solve_();
     const int n = S.threads;
-    std::vector<std::unique_ptr<SimpSolver>> copies;
-    for (int i = 1; i < n; i++) copies.push_back(makeCopy(S, i));
-    auto solver = [&](int i) -> SimpSolver& { return i == 0 ? S : *copies[i - 1]; };
-
     ClauseExchange           exchange(n, S.share_limit);
     std::vector<SharingPort> ports(n);
     for (int i = 0; i < n; i++) {
         ports[i].exchange = &exchange;
         ports[i].id = i;
-        solver(i).sharing = &ports[i];
     }
+    S.sharing = &ports[0];
 
-    // Each thread writes its own result and failure; they are read after the joins.
-    std::vector<lbool>              results(n, l_Undef);
-    std::vector<std::exception_ptr> failures(n);
-    std::atomic<int>                winner(-1);
+    // Each thread makes its own copy, reading S, which waits meanwhile: no thread searches before
+    // all copies are made. A copy that could not be made, or whose thread did not start, stays
+    // null. Each thread writes its own copy, result and failure; the others read them after the
+    // start or after the joins.
+    std::vector<std::unique_ptr<SimpSolver>> copies(n - 1);
+    std::vector<lbool>                       results(n, l_Undef);
+    std::vector<std::exception_ptr>          failures(n);
+    std::atomic<int>                         winner(-1);
+    std::mutex                               start_lock;
+    std::condition_variable                  start_change;
+    int                                      made = 0;
+    bool                                     started = false;
     auto finish = [&](int i, lbool r) {
-        int none = -1;
+        int  none = -1;
         bool first = r != l_Undef && winner.compare_exchange_strong(none, i);
         // The first answer, thread 0's stop and any failure end them all.
         if (!first && i != 0 && failures[i] == nullptr) return;
-        for (int j = 0; j < n; j++)
-            if (j != i) solver(j).interrupt();
+        if (i != 0) S.interrupt();
+        for (int j = 1; j < n; j++)
+            if (j != i && copies[j - 1] != nullptr) copies[j - 1]->interrupt();
     };
 
     uint64_t conflicts0 = S.conflicts;
     std::vector<std::thread> pool;
-    // A thread the system cannot start (under a memory limit, say) leaves its copy idle.
+    // A thread the system cannot start (under a memory limit, say) leaves its copy unmade.
     try {
         for (int i = 1; i < n; i++)
             pool.emplace_back([&, i] {
-                lbool r = l_Undef;
                 try {
-                    r = copies[i - 1]->simplifyAndSolve(false, false);
+                    copies[i - 1] = makeCopy(S, i);
+                    copies[i - 1]->sharing = &ports[i];
                 } catch (...) {
                     failures[i] = std::current_exception();
+                }
+                {
+                    std::unique_lock<std::mutex> hold(start_lock);
+                    made++;
+                    start_change.notify_all();
+                    start_change.wait(hold, [&] { return started; });
+                }
+                lbool r = l_Undef;
+                if (failures[i] == nullptr) {
+                    try {
+                        r = copies[i - 1]->simplifyAndSolve(false, false);
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
                 }
                 results[i] = r;
                 finish(i, r);
             });
     } catch (const std::system_error&) {
     }
+    {
+        std::unique_lock<std::mutex> hold(start_lock);
+        start_change.wait(hold, [&] { return made == (int)pool.size(); });
+        started = true;
+    }
+    start_change.notify_all();
     try {
         results[0] = S.Solver::solve_();
     } catch (...) {
@@ -117,12 +144,14 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     int w = winner.load();
     if (S.verbosity >= 1)
         for (int i = 0; i < n; i++) {
-            const SimpSolver& t = solver(i);
+            const SimpSolver* t = i == 0 ? &S : copies[i - 1].get();
+            if (t == nullptr) continue;
             printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported%s\n", i,
-                   i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : t.conflicts,
-                   t.sharedExported, t.sharedImported, i == w ? ", answered" : "");
+                   i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : t->conflicts,
+                   t->sharedExported, t->sharedImported, i == w ? ", answered" : "");
         }
     for (auto& c : copies) {
+        if (c == nullptr) continue;
         S.otherConflicts += c->conflicts;
         S.otherDecisions += c->decisions;
         S.otherPropagations += c->propagations;
