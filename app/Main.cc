@@ -477,6 +477,11 @@ int main(int argc, char** argv)
             fprintf(stderr, "ERROR! Unknown configuration \"%s\" (known: %s).\n", opts.config, SolverOptions::configNames());
             exit(1);
         }
+        // Refused before any output, as an option error: the proof would cover one thread only.
+        if (opts.solver.threads > 1 && (opts.solver.certified || opts.solver.binaryProof)) {
+            fprintf(stderr, "%s\n", Solver::parallelProofRefusal);
+            exit(1);
+        }
         CubeOptions cube_opts{opts.cube_range, opts.cube_depth, opts.cube_output};
         if (!checkPositionalArguments(argc, argv) || !checkCubeOptions(cube_opts)) exit(1);
 

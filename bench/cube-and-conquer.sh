@@ -8,6 +8,8 @@
 #   --depth D      cube over D split variables: 2^D cubes (default 8)
 #   --ranges N     split the cubes into N ranges, one job each (default: one per cube)
 #   --jobs N       jobs at a time on each machine (default: parallel's, one per core)
+#   --threads N    search threads of each job (-threads=N): a machine with many cores runs fewer
+#                  jobs, each a parallel search over its range (default 1)
 #   --sshlogin L   passed to parallel (repeatable; ':' is this machine). The trevium binary must
 #                  exist at the same path on every machine; the cube file is sent along.
 #   --keep DIR     keep the cube file and the jobs' output in DIR
@@ -20,6 +22,7 @@ ranges=0
 jobs=()
 logins=()
 keep=""
+threads=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --trevium) trevium="$2"; shift 2 ;;
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
         --jobs) jobs=(--jobs "$2"); shift 2 ;;
         --sshlogin|-S) logins+=(--sshlogin "$2"); shift 2 ;;
         --keep) keep="$2"; shift 2 ;;
+        --threads) threads="$2"; shift 2 ;;
         --) shift; break ;;
         -*) echo "cube-and-conquer: unknown option $1" >&2; exit 1 ;;
         *) break ;;
@@ -78,7 +82,7 @@ solve_range() {
     [ "$status" -eq 10 ]
 }
 export -f solve_range
-export TREVIUM="$trevium" CUBES="$cubes" EXTRA="$*"
+export TREVIUM="$trevium" CUBES="$cubes" EXTRA="-threads=$threads $*"
 
 remote=()
 [ "${#logins[@]}" -gt 0 ] && remote=("${logins[@]}" --basefile "$cubes" --env solve_range --env TREVIUM --env CUBES --env EXTRA)

@@ -74,7 +74,8 @@
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
 // (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
-// Inprocess.cc, Lucky.cc). Each technique is off by default and on in `best`.
+// Inprocess.cc, Lucky.cc). Each technique is off by default and on in `best`. The threads of a
+// parallel search are a resource the caller grants, not a technique: `best` keeps one.
 #define TREVIUM_ADDED_OPTIONS(X)                                                                                          \
     X("CORE -- CERTIFIED UNSAT", Bool, bool, binaryProof, "certified-binary", false, false, 0, true, 1, true,             \
       "Certified UNSAT in the binary DRAT format (implies -certified)")                                                   \
@@ -135,7 +136,13 @@
     X("INPROC", Bool, bool, use_lucky, "lucky", false, true, 0, true, 1, true,                                            \
       "Try assignments of one sign in variable order before the search.")                                                \
     X("INPROC", Int, int, inprocess_interval, "inprocess-int", 5000, 5000, 1, true, TREVIUM_IMAX, true,                   \
-      "Conflicts before the first simplification round; the k-th waits k times as long.")
+      "Conflicts before the first simplification round; the k-th waits k times as long.")               \
+    X("PARALLEL", Int, int, threads, "threads", 1, 1, 1, true, 64, true,                                                  \
+      "Searches run in threads over the simplified formula, sharing short learnt clauses (refused with proof output).")   \
+    X("PARALLEL", Int, int, share_lbd, "share-lbd", 2, 2, 0, true, TREVIUM_IMAX, true,                                   \
+      "Learnt clauses of at most this LBD are shared between the threads, besides units and binary clauses.")           \
+    X("PARALLEL", Int, int, share_limit, "share-limit", 100000, 100000, 0, true, TREVIUM_IMAX, true,                      \
+      "Literals a thread holds for import at most; clauses beyond are dropped.")
 
 #define TREVIUM_SOLVER_OPTIONS(X) TREVIUM_SIMP_OPTIONS(X) TREVIUM_CORE_OPTIONS(X) TREVIUM_ADDED_OPTIONS(X)
 

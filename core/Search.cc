@@ -138,6 +138,8 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
     if (targetPhases || rephasing) savePhases(trail_lim[decisionLevel() - 1]);
     cancelUntil(backtrack_level);
     if (certifiedUNSAT) proofAdd(learnt_clause);
+    if (sharing != nullptr && (learnt_clause.size() <= 2 || nblevels <= (unsigned)share_lbd))
+        exportClause(learnt_clause, nblevels);
     if (learn_hook != nullptr && learnt_clause.size() <= learn_max_size) learn_hook(learn_data, learnt_clause);
 
     if (learnt_clause.size() == 1) {
@@ -195,6 +197,7 @@ lbool Solver::decide() {
 void Solver::checkSolvingCall() const {
     if (incremental && certifiedUNSAT)
         throw Error(Error::Usage, "Can not use incremental and certified unsat in the same time");
+    if (threads > 1 && certifiedUNSAT) throw Error(Error::Usage, parallelProofRefusal);
     if (proofClosed)
         throw Error(Error::Usage, "ERROR! The proof covers one solving call: a later call with proof output is refused.");
 }
@@ -232,6 +235,7 @@ lbool Solver::solve_() {
         status = search(0);
         if (!withinBudget()) break;
         if (status == l_Undef && !inprocess()) status = l_False;
+        if (status == l_Undef && sharing != nullptr && decisionLevel() == 0 && !exchangeShared()) status = l_False;
         if (rnds != 0 && mdm_div != 0) {
             int d = (int)(conflictsRestarts / (uint64_t)mdm_div) + 1;
             if (d > 0 && starts % (uint64_t)d == 0) {

@@ -10,6 +10,7 @@
 #include "core/SolverStatistics.h"
 #include "core/SolverTypes.h"
 #include "core/MultipleDecisions.h"
+#include "core/Sharing.h"
 #include "mtl/Alg.h"
 #include "mtl/Heap.h"
 #include "mtl/Vec.h"
@@ -102,6 +103,15 @@ public:
         if (terminate_hook != nullptr && terminate_hook(terminate_data)) asynch_interrupt = true;
         return asynch_interrupt;
     }
+
+    // Parallel search (core/Sharing.cc). While a solver is one thread of a parallel search, its
+    // port takes its short learnt clauses to the others, and at restarts brings theirs.
+    SharingPort* sharing = nullptr;
+    // Gives 'to', a solver without variables, this one's variables and its formula as simplified
+    // on level 0: the units, then the problem clauses, and the assumptions of the current call.
+    // 'phases' sets the copy's saved phases: 0 these, 1 their opposites, 2 drawn from 'seed'.
+    void copyFormulaTo(Solver& to, int phases, double seed) const;
+    static const char* const parallelProofRefusal;
 
     // Memory management.
     virtual void garbageCollect();
@@ -314,6 +324,11 @@ protected:
     void varBumpActivity(Var v, double inc);
     void claDecayActivity() { cla_inc *= (1 / clause_decay); }
     void claBumpActivity(Clause& c);
+
+    // Sharing: a learnt clause worth sending, and the exchange at a restart on level 0 (false
+    // when an imported clause refutes the formula).
+    void   exportClause(const vec<Lit>& c, unsigned int lbd);
+    bool   exchangeShared();
 
     // Search and restarts.
     lbool  search(int nof_conflicts);

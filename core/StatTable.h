@@ -3,7 +3,8 @@
 
 // Every counter of the solver, declared once. Each entry is
 //   X(type, field, name, description), and for the techniques X(switch, type, field, name, description)
-// switch: the option whose technique the counter belongs to (core/OptionTable.h); name: how the
+// switch: the option whose technique the counter belongs to (core/OptionTable.h), or a condition
+// on options; name: how the
 // library calls it. From
 // these lists come the solver's counter fields (core/SolverStatistics.h), the lines of the final
 // report for the techniques that are on, and the library's reading by name.
@@ -58,7 +59,14 @@
     X(use_subsume, int, strengthened_clauses, "strengthened", "strengthened clauses")                     \
     X(use_subsume, int, promoted_clauses, "promoted", "promoted clauses")                                 \
     X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
-    X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")
+    X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")                \
+    X(threads > 1, uint64_t, otherConflicts, "other-conflicts", "conflicts, other threads")              \
+    X(threads > 1, uint64_t, otherDecisions, "other-decisions", "decisions, other threads")              \
+    X(threads > 1, uint64_t, otherPropagations, "other-propagations", "propagations, other threads")    \
+    X(threads > 1, uint64_t, sharedExported, "shared-exported", "shared clauses exported")             \
+    X(threads > 1, uint64_t, sharedImported, "shared-imported", "shared clauses imported")             \
+    X(threads > 1, uint64_t, sharedDropped, "shared-dropped", "shared clauses dropped")                \
+    X(threads > 1, int, winningThread, "winning-thread", "winning thread")
 
 
 #endif

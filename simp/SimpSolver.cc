@@ -1,5 +1,6 @@
 #include "simp/SimpSolver.h"
 
+#include "lib/Portfolio.h"
 #include "mtl/Sort.h"
 
 using namespace Trevium;
@@ -325,7 +326,7 @@ lbool SimpSolver::simplifyAndSolve(bool do_simp, bool turn_off_simp) {
     if (result == l_True) {
         if (use_lucky) luckyPhases();
         applyLuckyPhases();
-        result = Solver::solve_();
+        result = threads > 1 ? solvePortfolio(*this) : Solver::solve_();
     } else {
         // Refuted with no assumption taking part: an earlier call's failed set and model must not remain.
         conflict.clear();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Release and the sanitizer configuration and runs every test in both.
+# Builds the Release and the sanitizer configuration and runs every test in both, then the threaded
+# tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,13 @@ run() {
 
 run build/release -DCMAKE_BUILD_TYPE=Release -DTREVIUM_SANITIZE=OFF
 run build/sanitize -DCMAKE_BUILD_TYPE=Release -DTREVIUM_SANITIZE=ON
+
+# The threaded tests once more under ThreadSanitizer: the program, the library's call sequences
+# and their tests of the threads.
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DTREVIUM_SANITIZE_THREAD=ON
+cmake --build build/tsan -j"$jobs" --target trevium api_tests api_peer_tests drup_check option_table
+ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R '^(Threads\.|IpasirSequence\.|IpasirPeer\.|e2e_threads$)' || status=1
 
 if [ "$status" -ne 0 ]; then
     echo "tests failed" >&2

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/cnf.h"
@@ -26,6 +27,7 @@ struct SequenceShape {
     int    calls;         // solving calls
     double ratio;         // clauses per variable the formula grows towards
     double limit_chance;  // chance of a conflict or propagation limit on a call
+    int    threads = 1;   // the solver's search threads
 };
 
 inline std::vector<int> randomClause(cnf::Rng& rng, int nvars) {
@@ -51,6 +53,9 @@ inline void checkModel(void* s, const cnf::Formula& f, const std::vector<int>& a
 inline std::pair<int, int> runSequence(uint64_t seed, const SequenceShape& shape, const Oracle& oracle) {
     cnf::Rng     rng(seed);
     void*        s = ipasir_init();
+    if (shape.threads > 1) {
+        EXPECT_EQ(trevium_set_option(s, "threads", std::to_string(shape.threads).c_str()), 0);
+    }
     cnf::Formula f;
     int          nvars = shape.start_vars;
     bool         refuted = false;

@@ -38,10 +38,13 @@ void addPigeonHole(void* s, int holes) {
 
 TEST(IpasirSequence, RandomCallsAgreeWithBruteForce) {
     const SequenceShape shapes[] = {
-        // start, max vars, calls, ratio, limit chance
+        // start, max vars, calls, ratio, limit chance[, threads]
         {5, 12, 40, 4.3, 0.0},
         {8, 14, 60, 3.5, 0.2},
         {3, 10, 30, 6.0, 0.1},
+        {5, 12, 40, 4.3, 0.0, 2},
+        {8, 14, 60, 3.5, 0.2, 4},
+        {3, 10, 30, 6.0, 0.1, 3},
     };
     int sat = 0, unsat = 0;
     for (const SequenceShape& shape : shapes)

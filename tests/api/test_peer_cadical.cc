@@ -32,6 +32,8 @@ TEST(IpasirPeer, RandomCallsAgreeWithThePeer) {
         {40, 80, 60, 4.2, 0.1},
         {100, 150, 40, 4.26, 0.0},
         {20, 60, 80, 5.0, 0.2},
+        {40, 80, 60, 4.2, 0.1, 3},
+        {100, 150, 40, 4.26, 0.0, 4},
     };
     int sat = 0, unsat = 0;
     for (const SequenceShape& shape : shapes)

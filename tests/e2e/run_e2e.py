@@ -189,15 +189,18 @@ def group_answers(s):
     s.check(has_stats(r.lines), "answers/report: statistics report", r)
 
     # After the report's own lines, one line per counter of each technique that is on, in the
-    # order of the statistics table: none in the default run, every one with -config=best.
+    # order of the statistics table: none in the default run, every one that -config=best turns on
+    # with it, and with threads the parallel search's too.
     counters = [l.split("\t") for l in subprocess.run([OPTION_TABLE, "--statistics"], capture_output=True, text=True,
                                                        check=True).stdout.splitlines()]
-    technique_lines = [re.escape("c %-22s: " % c[2]) + r"\d+" for c in counters if c[1] == "1"]
+    line_of = lambda c: re.escape("c %-22s: " % c[2]) + r"\d+"  # noqa: E731
+    best = [c for c in counters if c[3] == "1"]
     php = s.example("php-4-3.cnf")
-    for name, args, want in [("default", [], []), ("best", ["-config=best"], technique_lines),
+    for name, args, want in [("default", [], []), ("best", ["-config=best"], [line_of(c) for c in best]),
                              ("best without walks", ["-config=best", "-no-walk"],
-                              [t for t, c in zip(technique_lines, [c for c in counters if c[1] == "1"])
-                               if not c[0].startswith("walk")])]:
+                              [line_of(c) for c in best if not c[0].startswith("walk")]),
+                             ("best with threads", ["-config=best", "-threads=2"],
+                              [line_of(c) for c in counters if c[1] == "1"])]:
         r = s.run(args + [php])
         lines = r.lines
         start = next((i for i, l in enumerate(lines) if l.startswith("c nb reduced Clauses")), None)
@@ -1185,6 +1188,8 @@ def group_conquer(s):
         ("unsatisfiable 200 variables", s.write("r200.cnf", cnf_text(*random_3sat(5, 200, 5.0))), ["--depth", "2"], 20),
         ("refuted while reading", s.write("units.cnf", "1 0\n-1 0\n"), ["--depth", "3"], 20),
         ("options for every run", s.example("php-4-3.cnf"), ["--depth", "2", "--ranges", "2"], 20),
+        ("threads for every run, satisfiable", uf, ["--depth", "3", "--ranges", "2", "--threads", "3"], 10),
+        ("threads for every run, unsatisfiable", s.example("php-4-3.cnf"), ["--depth", "2", "--threads", "2"], 20),
         # The path of remote machines, with this machine as the login: environment and cube file sent along.
         ("through a login, unsatisfiable", s.example("php-4-3.cnf"), ["--depth", "3", "--sshlogin", ":"], 20),
         ("through a login, satisfiable", uf, ["--depth", "3", "--sshlogin", "2/:"], 10),
@@ -1591,12 +1596,9 @@ def group_man_page(s):
         s.check(flag in heads, "man_page/%s: rendered" % o["name"])
 
 
-def solve_and_check(s, job):
-    """One random formula under one configuration: every answer is checked independently."""
-    name, nvars, clauses, args, known = job
-    f = s.write("rnd.cnf", cnf_text(nvars, clauses))
-    proof = s.path("rnd.drup")
-    r = s.run(["-verb=0", "-model", "-certified", "-certified-output=" + proof] + args + [f])
+def answer_problems(r, nvars, clauses, known):
+    """What is wrong with a run's answer: its model against the formula, its verdict against the
+    known one (None: unknown)."""
     problems = []
     if r.status == 10:
         lits = model_of(r)
@@ -1607,22 +1609,39 @@ def solve_and_check(s, job):
     elif r.status == 20:
         if known is True:
             problems.append("UNSAT for a satisfiable formula")
+    else:
+        problems.append("no answer")
+    return problems
+
+
+def small_formulas(rng, count, max_vars, lo, hi):
+    """Random formulas of up to max_vars variables, lo to hi clauses per variable, decided by brute force."""
+    formulas = []
+    for i in range(count):
+        nvars = rng.randint(1, max_vars)
+        clauses = random_formula(rng, nvars, int(nvars * rng.uniform(lo, hi)) + 1)
+        formulas.append(("small%d" % i, nvars, clauses, brute_sat(nvars, clauses)))
+    return formulas
+
+
+def solve_and_check(s, job):
+    """One random formula under one configuration: every answer is checked independently."""
+    name, nvars, clauses, args, known = job
+    f = s.write("rnd.cnf", cnf_text(nvars, clauses))
+    proof = s.path("rnd.drup")
+    r = s.run(["-verb=0", "-model", "-certified", "-certified-output=" + proof] + args + [f])
+    problems = answer_problems(r, nvars, clauses, known)
+    if r.status == 20:
         ok, msg = check_proof(s.drup_check, f, proof)
         if not ok:
             problems.append("proof rejected: " + msg)
-    else:
-        problems.append("no answer")
     return name, problems, r
 
 
 def group_random(s):
     """Hundreds of random formulas under several preprocessing configurations."""
     rng = random.Random(2024)
-    formulas = []
-    for i in range(200):
-        nvars = rng.randint(1, 16)
-        clauses = random_formula(rng, nvars, int(nvars * rng.uniform(1.5, 6.5)) + 1)
-        formulas.append(("small%d" % i, nvars, clauses, brute_sat(nvars, clauses)))
+    formulas = small_formulas(rng, 200, 16, 1.5, 6.5)
     for i in range(40):
         nvars = rng.randint(30, 70)
         clauses = [[rng.randint(1, nvars) * rng.choice([1, -1]) for _ in range(3)] for _ in range(int(nvars * 4.3))]
@@ -1638,6 +1657,97 @@ def group_random(s):
             sat_count += r.status == 10
             s.check(not problems, "random/%s: %s" % (name, "; ".join(problems)), r)
     s.check(0 < sat_count < len(jobs), "random: both answers occur (%d SAT of %d)" % (sat_count, len(jobs)))
+
+
+PROOF_REFUSAL = "ERROR! Proof output is refused with more than one thread: the threads' clauses make no single proof."
+
+
+def peer_verdict(path):
+    """cadical's answer on a formula: True, False or None."""
+    p = subprocess.run(["cadical", "-q", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    return {10: True, 20: False}.get(p.returncode)
+
+
+def has_threaded_stats(lines):
+    """The statistics report, with the parallel search's lines before its CPU time."""
+    return has_stats([l for l in lines if not re.match(r"c (\w+, other threads|shared clauses \w+|winning thread) *: \d+$", l)])
+
+
+def group_threads(s):
+    """Several threads: every answer checked independently, each formula under several thread
+    counts and configurations so that the threads' races vary; one thread is the default's run;
+    proof output is refused; signals and the CPU limit stop every thread."""
+    rng = random.Random(1919)
+    formulas = small_formulas(rng, 120, 14, 2.0, 6.0)
+    for i in range(30):
+        nvars = rng.randint(60, 150)
+        clauses = [[rng.choice([-1, 1]) * v for v in rng.sample(range(1, nvars + 1), 3)] for _ in range(int(nvars * 4.26))]
+        formulas.append(("medium%d" % i, nvars, clauses, peer_verdict(s.write("m.cnf", cnf_text(nvars, clauses)))))
+    php = pigeonhole(8)
+    formulas += [("pigeons-8-7 #%d" % k, php[0], php[1], False) for k in range(10)]
+    configs = [[], ["-config=best"], ["-no-pre"], ["-config=best", "-share-lbd=6", "-share-limit=50"]]
+    jobs = [(name, nv, cls, ["-threads=%d" % (2 + (k + i) % 7)] + configs[(k + i) % len(configs)], known)
+            for i, (name, nv, cls, known) in enumerate(formulas) for k in range(4)]
+
+    def run(job):
+        name, nvars, clauses, args, known = job
+        f = s.write("t.cnf", cnf_text(nvars, clauses))
+        r = s.run(["-verb=0", "-model"] + args + [f])
+        return "%s %s" % (name, " ".join(args)), answer_problems(r, nvars, clauses, known), r
+
+    with ThreadPoolExecutor(max_workers=max(1, (os.cpu_count() or 4) // 4)) as pool:
+        for name, problems, r in pool.map(run, jobs):
+            s.check(not problems, "threads/%s: %s" % (name, "; ".join(problems)), r)
+
+    # One thread is the run without the option, output for output.
+    for f, args in [(s.example("uf100-01.cnf.gz"), ["-verb=0", "-model"]), (s.example("php-4-3.cnf"), ["-verb=0"]),
+                    (s.write("p7.cnf", cnf_text(*php)), ["-verb=0", "-config=best"])]:
+        a, b = s.run(args + [f]), s.run(args + ["-threads=1", f])
+        s.check((a.status, a.out, a.err) == (b.status, b.out, b.err), "threads/one thread is the default run", (a, b))
+    r = s.run([s.write("p7.cnf", cnf_text(*php))])
+    s.check(r.status == 20 and not any("thread" in l for l in r.lines), "threads/one thread reports no threads", r)
+
+    # The report names each thread once, and the one that answered.
+    r = s.run(["-threads=3", s.write("p7.cnf", cnf_text(*php))])
+    lines = [l for l in r.lines if l.startswith("c thread ")]
+    pattern = r"c thread %d \((as chosen|default|best)\): \d+ conflicts, \d+ exported, \d+ imported(, answered)?"
+    s.check(r.status == 20 and len(lines) == 3 and all(re.fullmatch(pattern % i, l) for i, l in enumerate(lines))
+            and sum(l.endswith(", answered") for l in lines) == 1 and has_threaded_stats(r.lines),
+            "threads/report: a line per thread, one answered", r)
+
+    # Proof output with several threads is refused before anything is written.
+    for flag in ("-certified", "-certified-binary"):
+        proof = s.path("p.drup")
+        r = s.run(["-threads=2", flag, "-certified-output=" + proof, s.example("php-4-3.cnf")])
+        s.check(r.status == 1 and r.err == PROOF_REFUSAL + "\n" and r.status_lines() == [] and not os.path.exists(proof),
+                "threads/%s refused" % flag, r)
+
+    # Under any memory limit a threaded run ends with an answer or the out-of-memory report, never
+    # killed (the sanitizers reserve far more address space than such a limit allows).
+    if not s.sanitized:
+        small = s.write("r300.cnf", cnf_text(*random_3sat(4, 300, 4.26)))
+        for mem in (0, 8, 16, 32, 64, 128, 512):
+            r = s.run(["-threads=4", "-mem-lim=%d" % mem, small])
+            oom = r.lines[-3:] == ["c " + "=" * 105, "INDETERMINATE", ""] and r.status_lines() == []
+            answered = len(r.status_lines()) == 1 and r.status in (0, 10, 20)
+            s.check(r.status >= 0 and (oom or answered), "threads/mem-lim=%d: answer or report" % mem, r)
+
+    # A CPU limit (the process's, all threads') and the signals end a threaded search.
+    hard = hard_formula(s)
+    r = s.run(["-threads=4", "-cpu-lim=2", hard])
+    s.check(r.status == 0 and r.status_lines() == ["s INDETERMINATE"] and has_threaded_stats(r.lines),
+            "threads/cpu-lim: indeterminate with the report", r)
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        p = subprocess.Popen([s.trevium, "-threads=4", "-verb=1", hard], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.time() + RUN_TIMEOUT
+        while p.poll() is None and cpu_seconds(p.pid) < 1.0 and time.time() < deadline:
+            time.sleep(0.02)
+        p.send_signal(sig)
+        out, err = p.communicate(timeout=RUN_TIMEOUT)
+        r = Result(p.returncode, out.decode(), err.decode())
+        s.check(r.status == 0 and r.out.endswith("s INDETERMINATE\n") and has_threaded_stats(r.lines)
+                and len([l for l in r.lines if l.startswith("c thread ")]) == 4,
+                "threads/%s: indeterminate, every thread reported" % sig.name, r)
 
 
 GROUPS = {
@@ -1658,6 +1768,7 @@ GROUPS = {
     "proof": group_proof,
     "random": group_random,
     "man_page": group_man_page,
+    "threads": group_threads,
 }
 
 

@@ -474,6 +474,9 @@ class Fuzzer:
             mode = rng.choice(["model", "result-file"])
         elif mode == "cube-make":
             args.append("-cube-depth=%d" % rng.randint(1, 4))
+        # Proof output is refused with several threads (a case of the end-to-end tests).
+        if mode.startswith("proof"):
+            args = [a for a in args if not a.startswith("-threads=")]
         label = "run %d %s" % (index, shape)
         header = None
         if input_form != "no-header" and rng.random() < 0.08:

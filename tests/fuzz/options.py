@@ -51,6 +51,9 @@ VALUES = {
     "xor-size": ["3", "4", "6"],
     "probe-props": ["0", "100", "10000000"],
     "inprocess-int": ["1", "2", "50", "5000"],
+    "threads": ["1", "2", "3", "4", "8"],
+    "share-lbd": ["0", "2", "6"],
+    "share-limit": ["0", "10", "100000"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when

@@ -45,14 +45,15 @@ def test_usage_from_the_documentation():
         assert set(stats) >= {"conflicts", "decisions", "propagations", "restarts"}
 
 
+@pytest.mark.parametrize("threads", [1, 3])
 @pytest.mark.parametrize("seed", range(6))
-def test_incremental_calls_agree_with_pycosat(seed):
+def test_incremental_calls_agree_with_pycosat(seed, threads):
     rng = random.Random(seed)
     nvars = 30
     clauses = []
     refuted = False
     last_model = None  # the last satisfiable call's model and the clauses it answered for
-    with Solver(options={"mdm": seed % 3}) as s:
+    with Solver(options={"mdm": seed % 3, "threads": threads}) as s:
         for call in range(40):
             if rng.random() < 0.3:
                 nvars += 1
@@ -145,8 +146,9 @@ def test_module_level_solve_and_itersolve_agree_with_pycosat(seed):
     assert all(satisfies(m, clauses) for m in models)
 
 
-def test_interrupt_from_another_thread_while_the_gil_is_released():
-    with Solver(bootstrap_with=pigeon_hole(11)) as s:
+@pytest.mark.parametrize("threads", [1, 4])
+def test_interrupt_from_another_thread_while_the_gil_is_released(threads):
+    with Solver(bootstrap_with=pigeon_hole(11), options={"threads": threads}) as s:
         # The timer can only run while the solving call has released the interpreter.
         timer = threading.Timer(0.2, s.interrupt)
         timer.start()

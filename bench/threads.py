@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The parallel search against one thread and against cadical, formula by formula.
+
+Every formula runs under cadical and trevium -config=best with one thread (CPU time, as the
+sequential runs are measured), then with each thread count of --threads (wall-clock time: the
+threads share the CPU limit, which is the thread count times --timeout). Each run is repeated
+--repeat times and the medians are compared. Every SAT answer is checked against the formula and
+"c expect" lines are honoured, as in run_bench.py. Prints a table, the solved counts and, on the
+formulas every solver solved, the total wall time of each thread count over the total CPU time of
+one thread and of cadical; the load average before and after, since the machine may be shared.
+
+usage: threads.py [--timeout S] [--threads 2,4] [--repeat R] [--min-cpu S] [--trevium BIN]
+                  [--csv FILE] FORMULA-OR-DIR-OR-LIST...
+--min-cpu keeps only the formulas that one thread of -config=best does not solve faster (its
+first run decides).
+"""
+
+import argparse
+import csv
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_bench import classify, expand, read_formula, run_one  # noqa: E402
+
+
+def measure(cmd, path, timeout, clauses, repeat, wall):
+    """(status, median seconds) over the repeats; a run without an answer counts as the limit."""
+    statuses, times = [], []
+    for _ in range(repeat):
+        code, text, cpu, _, elapsed = run_one(cmd, path, timeout)
+        status = classify(code, text, clauses)
+        statuses.append(status)
+        times.append((elapsed if wall else cpu) if status in ("SAT", "UNSAT") else float("inf"))
+    answered = [s for s in statuses if s in ("SAT", "UNSAT")]
+    wrong = [s for s in statuses if s.startswith("WRONG")]
+    status = wrong[0] if wrong else (answered[0] if len(answered) * 2 > repeat else "TIMEOUT")
+    return status, statistics.median(times)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--timeout", type=float, default=300)
+    ap.add_argument("--threads", default="2,4")
+    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--min-cpu", type=float, default=0)
+    ap.add_argument("--trevium", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build",
+                                                       "release", "trevium"))
+    ap.add_argument("--csv")
+    ap.add_argument("paths", nargs="+")
+    args = ap.parse_args()
+    counts = [int(n) for n in args.threads.split(",")]
+    base = [args.trevium, "-verb=0", "-model", "-config=best"]
+    print("load average before: %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
+
+    rows = []
+    for path, _ in expand(args.paths):
+        clauses, expect = read_formula(path)
+        one = measure(base, path, args.timeout, clauses, 1, False)
+        if one[1] < args.min_cpu:
+            continue
+        if args.repeat > 1:
+            one = measure(base, path, args.timeout, clauses, args.repeat, False)
+        row = {"formula": os.path.basename(path), "best-1 cpu": one}
+        row["cadical cpu"] = measure(["cadical", "-q"], path, args.timeout, clauses, args.repeat, False)
+        for n in counts:
+            row["best-%d wall" % n] = measure(base + ["-threads=%d" % n], path, args.timeout * n, clauses, args.repeat,
+                                              True)
+        answers = {v[0] for k, v in row.items() if k != "formula" and v[0] in ("SAT", "UNSAT")}
+        if len(answers) > 1 or any(v[0].startswith("WRONG") for k, v in row.items() if k != "formula"):
+            row["disagree"] = True
+        if expect is not None and answers and answers != {expect}:
+            row["disagree"] = True
+        rows.append(row)
+        print("%-40s " % row["formula"][:40] + "  ".join("%s %s %.2f" % (k, v[0], v[1]) for k, v in row.items()
+                                                        if k not in ("formula", "disagree")), flush=True)
+
+    columns = ["best-1 cpu", "cadical cpu"] + ["best-%d wall" % n for n in counts]
+    print("\nsolved: " + ", ".join("%s %d" % (c, sum(r[c][0] in ("SAT", "UNSAT") for r in rows)) for c in columns))
+    common = [r for r in rows if all(r[c][1] != float("inf") for c in columns)]
+    total = {c: sum(r[c][1] for r in common) for c in columns}
+    print("on the %d formulas all solved, total seconds: " % len(common) +
+          ", ".join("%s %.2f" % (c, total[c]) for c in columns))
+    for n in counts:
+        c = "best-%d wall" % n
+        if total["best-1 cpu"] > 0 and total["cadical cpu"] > 0:
+            print("%s over best-1 cpu: %.3f, over cadical cpu: %.3f" % (c, total[c] / total["best-1 cpu"],
+                                                                        total[c] / total["cadical cpu"]))
+    if any(r.get("disagree") for r in rows):
+        print("DISAGREE on: " + ", ".join(r["formula"] for r in rows if r.get("disagree")))
+    print("load average after: %.1f %.1f %.1f" % os.getloadavg())
+    if args.csv:
+        with open(args.csv, "w", newline="") as f:
+            w = csv.writer(f)
+            w.writerow(["formula"] + [x for c in columns for x in (c + " status", c + " seconds")])
+            for r in rows:
+                w.writerow([r["formula"]] + [x for c in columns for x in r[c]])
+    return 1 if any(r.get("disagree") for r in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
