@@ -43,8 +43,8 @@ void Solver::reduceDB() {
 }
 
 // The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts;
-// with reduce-sqrt, reduceInt * sqrt(k) conflicts after the one before, which keeps the database
-// small on formulas whose learnt clauses are long and rarely reused.
+// with reduce-sqrt, reduceInt * sqrt(k) conflicts after the one before (the first after reduceInt),
+// which keeps the database small on formulas whose learnt clauses are long and rarely reused.
 bool Solver::reduceDue() const {
     if (reduceSqrt) return conflicts >= reduceAt && learnts.size() > 0;
     return conflicts >= (uint64_t)nextReduceRound * nbclausesbeforereduce && learnts.size() > 0;
