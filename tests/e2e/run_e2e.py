@@ -188,15 +188,16 @@ def group_answers(s):
     s.check(has_stats(r.lines), "answers/report: statistics report", r)
 
     # After the report's own lines, one line per counter of each technique that is on, in the
-    # order of the statistics table: none in the default run, every one with -config=best.
+    # order of the statistics table: none in the default run, with -config=best every one of the
+    # techniques it switches on.
     counters = [l.split("\t") for l in subprocess.run([OPTION_TABLE, "--statistics"], capture_output=True, text=True,
                                                        check=True).stdout.splitlines()]
-    technique_lines = [re.escape("c %-22s: " % c[2]) + r"\d+" for c in counters if c[1] == "1"]
+    counters = [c for c in counters if c[3] == "1"]
+    technique_lines = [re.escape("c %-22s: " % c[2]) + r"\d+" for c in counters]
     php = s.example("php-4-3.cnf")
     for name, args, want in [("default", [], []), ("best", ["-config=best"], technique_lines),
                              ("best without walks", ["-config=best", "-no-walk"],
-                              [t for t, c in zip(technique_lines, [c for c in counters if c[1] == "1"])
-                               if not c[0].startswith("walk")])]:
+                              [t for t, c in zip(technique_lines, counters) if not c[0].startswith("walk")])]:
         r = s.run(args + [php])
         lines = r.lines
         start = next((i for i, l in enumerate(lines) if l.startswith("c nb reduced Clauses")), None)

@@ -1,7 +1,8 @@
 // Prints every option of the program as its table declares it, one per line in registration
 // order, tab-separated: name, group, kind, default, low, low included, high, high included,
 // added (1 for options beyond the preprocessor's, the core's and the program's first ones), help.
-// With --statistics, every counter instead: name, technique (1 for a technique's), description.
+// With --statistics, every counter instead: name, technique (1 for a technique's), description,
+// and 1 when the configuration best switches its technique on.
 // The tests and the documentation checks read their lists from here.
 #include <cstdio>
 #include <cstring>
@@ -46,8 +47,11 @@ void value(const char* v) { text(v); }
 
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "--statistics") == 0) {
+        SolverOptions best;
+        best.applyConfig("best");
         for (int i = 0; i < statistic_count; i++)
-            printf("%s\t%d\t%s\n", statistic_table[i].name, statistic_table[i].technique, statistic_table[i].description);
+            printf("%s\t%d\t%s\t%d\n", statistic_table[i].name, statistic_table[i].technique, statistic_table[i].description,
+                   statistic_table[i].technique && statistic_table[i].on(best));
         return 0;
     }
     TREVIUM_SIMP_OPTIONS(TREVIUM_PRINT)
