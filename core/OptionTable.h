@@ -117,7 +117,7 @@
       "Halve the walk budget after a walk that finds no assignment better than earlier walks'")                          \
     X("CORE -- SEARCH", Bool, bool, modeTicks, "mode-ticks", false, false, 0, true, 1, true,                              \
       "Measure the search modes after the first in propagations instead of conflicts")                                   \
-    X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, false, 0, true, 1, true,                        \
+    X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, true,  0, true, 1, true,                        \
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \
       "Recent learnt clauses checked against the new one")                                                               \
