@@ -23,6 +23,7 @@ void Solver::initTechniques() {
     vivifyPropsMark = 0;
     vivifyNext = 0;
     vivifyIrredNext = 0;
+    vivifyIrredScale = 1;
 }
 
 // Once, at the first solving call: the restart queues, the reduction schedule and the focused

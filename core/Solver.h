@@ -289,6 +289,7 @@ protected:
     uint64_t vivifyPropsMark;
     int      vivifyNext;
     int      vivifyIrredNext;
+    double   vivifyIrredScale;  // the share of the budget the problem clauses' next round gets
     vec<Lit> vivify_lits;
 
     // Propagation and the trail.

@@ -51,10 +51,17 @@ bool Solver::vivify() {
     bool     refuted = vivification && !vivifyRound(learnts, vivifyNext, (uint64_t)vivifyEffort * searched / 1000);
     vivifyProps += propagations - start;
     // While the preprocessor's occurrence lists are live, problem clauses are its to change.
+    // Problem clauses are mostly short already: a round that shortens none halves the next one's
+    // budget (down to 1/64), one that shortens some restores it.
     if (!refuted && vivifyIrred && remove_satisfied) {
         start = propagations;
-        refuted = !vivifyRound(clauses, vivifyIrredNext, (uint64_t)vivifyIrredEffort * searched / 1000);
+        uint64_t was = vivifyIrredStrengthened;
+        refuted = !vivifyRound(clauses, vivifyIrredNext, (uint64_t)(vivifyIrredEffort * vivifyIrredScale * searched / 1000));
         vivifyIrredProps += propagations - start;
+        if (vivifyIrredStrengthened > was)
+            vivifyIrredScale = 1;
+        else if (vivifyIrredScale > 1.0 / 64)
+            vivifyIrredScale /= 2;
     }
     vivifyPropsMark = propagations;
     if (refuted) return ok = false;
