@@ -71,11 +71,27 @@ bool Solver::satisfiesClauses(const vec<char>& phases) const {
     return true;
 }
 
+// The adaptive budget: a walk that leaves fewer falsified clauses than every earlier one gets the
+// next walk its full budget back (doubling); one that does not halves it, down to 1/64. On
+// unsatisfiable formulas the walks soon stop improving and cost little.
+void Solver::adaptWalkBudget(int falsified) {
+    if (!walkAdapt) return;
+    if (falsified < walkBestFalsified) {
+        walkBestFalsified = falsified;
+        walkScale = walkScale * 2 < 1 ? walkScale * 2 : 1;
+    } else if (walkScale > 1.0 / 64)
+        walkScale /= 2;
+}
+
 bool Solver::localSearch() {
     assert(decisionLevel() == 0);
     assert(inputAttached());
     walks++;
     uint64_t budget = (uint64_t)walkEffort * (propagations - walkPropsMark) / 1000 + 10 * (uint64_t)clauses.size();
+    if (walkAdapt && walkScale < 1) {
+        budget = (uint64_t)(budget * walkScale);
+        walksShortened++;
+    }
     walkPropsMark = propagations;
 
     Walker w;
@@ -169,6 +185,7 @@ bool Solver::localSearch() {
 
     for (Var v = 0; v < n; v++)
         if (!fixed[v] || value(v) == l_Undef) polarity[v] = !best[v];
+    adaptWalkBudget(bestFalsified);
     if (bestFalsified > 0) return false;
     // A model: the descent that follows the saved phases meets no conflict, so the search ends
     // with it, extended to the eliminated variables as any model is. Trust it only once checked.

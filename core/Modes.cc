@@ -29,7 +29,7 @@ bool Solver::restartDue(int conflictC) {
     // A mode switch or rephase waits for the next restart; it need not wait long. Vivification
     // waits for a restart that is due anyway: forcing one costs more than its rounds gain where
     // the search restarts rarely.
-    if (modes && conflicts >= modeSwitchAt) return true;
+    if (modeSwitchDue()) return true;
     if (decisionLevel() > 0 && rephaseDue()) return true;
     if (stable) return (uint64_t)conflictC >= lubyLimit;
     // Recent conflicts much worse than the average: restart.
@@ -44,6 +44,8 @@ void Solver::restart() {
     // Rephasing and vivification work on level 0; otherwise the assumptions stay.
     if (incremental && !rephaseDue() && !vivifyDue())
         bt = decisionLevel() < assumptions.size() ? decisionLevel() : assumptions.size();
+    // A mode switch changes the heuristic: it starts afresh.
+    if (trailReuse && !rephaseDue() && !vivifyDue() && !modeSwitchDue()) bt = reuseTrailLevel(bt);
     cancelUntil(bt);
     if (stable) {
         stableRestarts++;
@@ -52,11 +54,24 @@ void Solver::restart() {
     switchModeIfDue();
 }
 
+// With mode-ticks, the first mode is measured in conflicts and the propagations it took become the
+// unit of the later modes: a stable mode's conflicts cost more propagations than a focused
+// mode's, so equal conflict counts give the stable mode the larger share of the time.
+bool Solver::modeSwitchDue() const {
+    if (!modes) return false;
+    if (modeTicks && modeSwitchTicksAt != 0) return propagations >= modeSwitchTicksAt;
+    return conflicts >= modeSwitchAt;
+}
+
 void Solver::switchModeIfDue() {
-    if (!modes || conflicts < modeSwitchAt) return;
+    if (!modeSwitchDue()) return;
     modeSwitches++;
+    bool byTicks = modeTicks && modeSwitchTicksAt != 0;
+    if (byTicks) modeTickSwitches++;
+    if (modeTicks && !byTicks) modeLength = (double)(propagations - modeStartTicks);
     stable = !stable;
     if (stable) {
+        if (rephaseStable && rephaseDue()) rephasesPostponed++;
         focusedVarDecay = var_decay;
         var_decay = stableVarDecay;
         lubyIndex = 1;
@@ -67,10 +82,16 @@ void Solver::switchModeIfDue() {
         modeLength *= modeGrow;
     }
     modeSwitchAt = conflicts + (uint64_t)modeLength;
+    if (modeTicks) modeSwitchTicksAt = propagations + (modeLength >= 1 ? (uint64_t)modeLength : 1);
     if (verbosity >= 1) printModeLine();
 }
 
 void Solver::printModeLine() const {
+    if (modeTicks) {
+        printf("c | %-7s mode from propagation %12" PRIu64 " to %12" PRIu64 "                                                |\n",
+               stable ? "stable" : "focused", propagations, modeSwitchTicksAt);
+        return;
+    }
     printf("c | %-7s mode from conflict %12" PRIu64 " to %12" PRIu64 "                                                   |\n",
            stable ? "stable" : "focused", conflicts, modeSwitchAt);
 }

@@ -112,6 +112,22 @@
       "Vivify learnt clauses of the upper tiers")                                                                        \
     X("CORE -- SEARCH", Int, int, vivifyEffort, "vivify-effort", 10, 10, 0, true, TREVIUM_IMAX, true,                     \
       "Vivification propagations per thousand of the search")                                                            \
+    X("CORE -- SEARCH", Bool, bool, vivifyIrred, "vivify-irred", false, false, 0, true, 1, true,                          \
+      "Vivify irredundant clauses too")                                                                                  \
+    X("CORE -- SEARCH", Int, int, vivifyIrredEffort, "vivify-irred-effort", 20, 20, 0, true, TREVIUM_IMAX, true,          \
+      "Irredundant-clause vivification propagations per thousand of the search")                                         \
+    X("CORE -- SEARCH", Bool, bool, trailReuse, "reuse-trail", false, false, 0, true, 1, true,                            \
+      "Restarts keep the decisions that would be taken again")                                                           \
+    X("CORE -- SEARCH", Bool, bool, rephaseStable, "rephase-stable", false, false, 0, true, 1, true,                      \
+      "Rephase only in stable mode (with -modes)")                                                                       \
+    X("CORE -- SEARCH", Bool, bool, walkAdapt, "walk-adapt", false, false, 0, true, 1, true,                              \
+      "Halve the walk budget after a walk that finds no assignment better than earlier walks'")                          \
+    X("CORE -- SEARCH", Bool, bool, modeTicks, "mode-ticks", false, false, 0, true, 1, true,                              \
+      "Measure the search modes after the first in propagations instead of conflicts")                                   \
+    X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, true,  0, true, 1, true,                        \
+      "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
+    X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \
+      "Recent learnt clauses checked against the new one")                                                               \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

@@ -11,15 +11,20 @@ void Solver::initTechniques() {
     modeLength = 0;
     lubyIndex = 1;
     lubyLimit = 0;
+    modeSwitchTicksAt = modeStartTicks = 0;
     targetAssigned = bestAssigned = 0;
     rephaseAt = 0;
     rephaseCount = 0;
     walkSeed = 0x9e3779b97f4a7c15ULL;
     walkPropsMark = 0;
+    walkScale = 1;
+    walkBestFalsified = INT32_MAX;
     vivifyAt = 0;
     vivifyPropsMark = 0;
     vivifyNext = 0;
     reduceAt = 0;
+    vivifyIrredNext = 0;
+    vivifyIrredScale = 1;
 }
 
 // Once, at the first solving call: the restart queues, the reduction schedule and the focused
@@ -47,9 +52,10 @@ void Solver::startTechniques() {
     if (modes && modeSwitchAt == 0) {
         modeLength = modeInit;
         modeSwitchAt = conflicts + (uint64_t)modeInit;
+        modeStartTicks = propagations;
     }
     if (rephasing && rephaseAt == 0) rephaseAt = conflicts + (uint64_t)rephaseInt;
     if (reduceInt < 1) reduceInt = 1;
     if (reduceSqrt && reduceAt == 0) reduceAt = conflicts + (uint64_t)reduceInt;
-    if (vivification && vivifyAt == 0) vivifyAt = conflicts + (uint64_t)(firstReduceDB > 10 ? firstReduceDB : 10);
+    if ((vivification || vivifyIrred) && vivifyAt == 0) vivifyAt = conflicts + (uint64_t)(firstReduceDB > 10 ? firstReduceDB : 10);
 }

@@ -146,8 +146,9 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
         uncheckedEnqueue(learnt_clause[0]);
         nbUn++;
     } else {
-        CRef cr = ca.alloc(learnt_clause, true);
-        ca[cr].setLBD(nblevels);
+        unsigned lbd = eagerSubsume ? eagerSubsumeRecent(learnt_clause) : UINT32_MAX;
+        CRef     cr = ca.alloc(learnt_clause, true);
+        ca[cr].setLBD(lbd < nblevels ? lbd : nblevels);
         ca[cr].setSizeWithoutSelectors(szWoutSelectors);
         if (nblevels <= 2) nbDL2++;
         if (ca[cr].size() == 2) nbBin++;

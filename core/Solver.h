@@ -276,6 +276,9 @@ protected:
     double   focusedVarDecay;
     uint64_t lubyIndex;
     uint64_t lubyLimit;
+    // Modes measured in propagations: the current mode's end, and where it began.
+    uint64_t modeSwitchTicksAt;
+    uint64_t modeStartTicks;
 
     // Phases: target (longest conflict-free trail since the last rephase) and best (largest).
     vec<char> targetPhase;
@@ -288,11 +291,16 @@ protected:
     // Local search: its random state and the search work it is proportional to.
     uint64_t walkSeed;
     uint64_t walkPropsMark;
+    // The adaptive budget: its share of the full budget, and the fewest falsified clauses a walk left.
+    double   walkScale;
+    int      walkBestFalsified;
 
     // Vivification: schedule, the search work it is proportional to, where it goes on.
     uint64_t vivifyAt;
     uint64_t vivifyPropsMark;
     int      vivifyNext;
+    int      vivifyIrredNext;
+    double   vivifyIrredScale;  // the share of the budget the problem clauses' next round gets
     vec<Lit> vivify_lits;
 
     // Propagation and the trail.
@@ -340,6 +348,8 @@ protected:
     bool   restartDue(int conflictC);
     void   restart();
     void   switchModeIfDue();
+    bool   modeSwitchDue() const;
+    int    reuseTrailLevel(int from);
     void   printModeLine() const;
     static uint64_t luby(uint64_t i);
 
@@ -349,11 +359,12 @@ protected:
     bool      phaseOf(Var v, bool own) const { return v < userPhase.size() && userPhase[v] != 2 ? userPhase[v] : own; }
     bool      decisionPhase(Var v) const { return phaseOf(v, stable && targetPhases ? targetPhase[v] : polarity[v]); }
     void savePhases(int n);
-    bool rephaseDue() const { return rephasing && conflicts >= rephaseAt; }
+    bool rephaseDue() const { return rephasing && conflicts >= rephaseAt && (!rephaseStable || !modes || stable); }
     void rephase();
 
     // Local search.
     bool localSearch();
+    void adaptWalkBudget(int falsified);
     bool satisfiesClauses(const vec<char>& phases) const;
 
     // Reduction schedule and the tiered reduction.
@@ -363,9 +374,13 @@ protected:
     void markUsed(Clause& c);
 
     // Vivification.
-    bool vivifyDue() const { return vivification && conflicts >= vivifyAt; }
+    bool vivifyDue() const { return (vivification || vivifyIrred) && conflicts >= vivifyAt; }
     bool vivify();
+    bool vivifyRound(vec<CRef>& list, int& next, uint64_t budget);
     bool vivifyClause(CRef cr, vec<Lit>& out);
+
+    // Eager subsumption of the latest learnt clauses; the lowest LBD among those removed.
+    unsigned eagerSubsumeRecent(const vec<Lit>& learnt);
     double progressEstimate() const;
     bool   withinBudget() const;
     void   printSearchHeader() const;

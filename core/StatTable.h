@@ -48,6 +48,15 @@
     X(vivification, uint64_t, vivified, "vivified", "vivified clauses")                                   \
     X(vivification, uint64_t, vivifyStrengthened, "vivify-strengthened", "vivify strengthened")           \
     X(vivification, uint64_t, vivifyProps, "vivify-propagations", "vivify propagations")                  \
+    X(vivifyIrred, uint64_t, vivifiedIrred, "vivified-irredundant", "vivified irredundant")               \
+    X(vivifyIrred, uint64_t, vivifyIrredStrengthened, "vivify-irredundant-strengthened", "irredundant shortened") \
+    X(vivifyIrred, uint64_t, vivifyIrredProps, "vivify-irredundant-propagations", "vivify irred props")   \
+    X(trailReuse, uint64_t, reusedTrails, "reused-trails", "reused trails")                               \
+    X(trailReuse, uint64_t, reusedLevels, "reused-levels", "reused levels")                               \
+    X(rephaseStable, uint64_t, rephasesPostponed, "rephases-postponed", "postponed rephases")             \
+    X(walkAdapt, uint64_t, walksShortened, "shortened-walks", "shortened walks")                          \
+    X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
+    X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \

@@ -195,12 +195,13 @@ def group_answers(s):
                                                        check=True).stdout.splitlines()]
     line_of = lambda c: re.escape("c %-22s: " % c[2]) + r"\d+"  # noqa: E731
     best = [c for c in counters if c[3] == "1"]
+    threaded = ("other-", "shared-", "winning-")
     php = s.example("php-4-3.cnf")
     for name, args, want in [("default", [], []), ("best", ["-config=best"], [line_of(c) for c in best]),
                              ("best without walks", ["-config=best", "-no-walk"],
                               [line_of(c) for c in best if not c[0].startswith("walk")]),
                              ("best with threads", ["-config=best", "-threads=2"],
-                              [line_of(c) for c in counters if c[1] == "1"])]:
+                              [line_of(c) for c in counters if c[3] == "1" or c[0].startswith(threaded)])]:
         r = s.run(args + [php])
         lines = r.lines
         start = next((i for i, l in enumerate(lines) if l.startswith("c nb reduced Clauses")), None)

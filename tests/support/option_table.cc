@@ -2,7 +2,7 @@
 // order, tab-separated: name, group, kind, default, low, low included, high, high included,
 // added (1 for options beyond the preprocessor's, the core's and the program's first ones), help.
 // With --statistics, every counter instead: name, technique (1 for a technique's), description,
-// and 1 when -config=best prints it.
+// and 1 when the configuration best switches its technique on.
 // The tests and the documentation checks read their lists from here.
 #include <cstdio>
 #include <cstring>

@@ -180,6 +180,7 @@ inline void eagerSchedules(TestSolver& S)
     S.rephaseInt = 3;
     S.walkEffort = 100000;
     S.vivifyEffort = 100000;
+    S.vivifyIrredEffort = 100000;
     S.firstReduceDB = 20;
     S.nbclausesbeforereduce = 20;
     S.incReduceDB = 5;

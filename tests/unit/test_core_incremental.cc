@@ -11,19 +11,23 @@ struct Mode {
     const char* name;
     bool        incremental;
     int         mdmRounds;
-    bool        best;  // every search technique, on short schedules
+    bool        best;   // every search technique, on short schedules
+    bool        added;  // and the restart, vivification, subsumption and schedule options beyond best
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 const Mode modes[] = {
-    {"incremental", true, 0, false},
-    {"incremental_mdm", true, 4, false},
-    {"plain", false, 0, false},
-    {"plain_mdm", false, 4, false},
-    {"incremental_best", true, 0, true},
-    {"plain_best", false, 0, true},
-    {"plain_best_mdm", false, 4, true},
+    {"incremental", true, 0, false, false},
+    {"incremental_mdm", true, 4, false, false},
+    {"plain", false, 0, false, false},
+    {"plain_mdm", false, 4, false, false},
+    {"incremental_best", true, 0, true, false},
+    {"plain_best", false, 0, true, false},
+    {"plain_best_mdm", false, 4, true, false},
+    {"incremental_added", true, 0, true, true},
+    {"plain_added", false, 0, true, true},
+    {"plain_added_mdm", false, 4, true, true},
 };
 
 class Assumptions : public ::testing::TestWithParam<Mode> {};
@@ -47,6 +51,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             S.applyConfig("best");
             eagerSchedules(S);
         }
+        if (mode.added) S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);
@@ -85,7 +90,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             expectAssumptionAnswer(S, st, f, as, what);
             answers[st == l_True ? 0 : S.conflict.size() > 0 ? 1 : 2]++;
         }
-        techniques += S.modeSwitches + S.rephases;
+        techniques += S.modeSwitches + S.rephases + S.reusedTrails;
     }
     if (mode.best) {
         EXPECT_GT(techniques, 0u) << "the search techniques never ran";

@@ -24,6 +24,19 @@ uint64_t modeSwitches(const TestSolver& S) { return S.modeSwitches; }
 uint64_t rephases(const TestSolver& S) { return S.rephases; }
 uint64_t walks(const TestSolver& S) { return S.walks; }
 uint64_t vivified(const TestSolver& S) { return S.vivifyStrengthened; }
+uint64_t vivifiedIrred(const TestSolver& S) { return S.vivifyIrredStrengthened; }
+uint64_t reusedTrails(const TestSolver& S) { return S.reusedTrails; }
+uint64_t postponedRephases(const TestSolver& S) { return S.rephasesPostponed; }
+uint64_t shortenedWalks(const TestSolver& S) { return S.walksShortened; }
+uint64_t tickModeSwitches(const TestSolver& S) { return S.modeTickSwitches; }
+uint64_t eagerSubsumed(const TestSolver& S) { return S.eagerSubsumed; }
+// The restart, vivification, subsumption and schedule options beyond best ran in one solving call
+// of the batch; a cut walk budget needs two walks, which rephasing in stable mode only makes rare
+// in short runs, so the walk_adapt configuration shows that one alone.
+uint64_t allAdded(const TestSolver& S)
+{
+    return S.vivifyIrredStrengthened && S.reusedTrails && S.rephasesPostponed && S.modeTickSwitches && S.eagerSubsumed;
+}
 // Every technique of the configuration ran in the batch.
 uint64_t allTechniques(const TestSolver& S) { return S.modeSwitches && S.walks && S.nbReduceDB && S.vivified; }
 
@@ -31,6 +44,13 @@ void technique(TestSolver& S, bool TestSolver::*field)
 {
     eagerSchedules(S);
     S.*field = true;
+}
+
+void allAddedOptions(TestSolver& S)
+{
+    S.applyConfig("best");
+    eagerSchedules(S);
+    S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
 }
 
 void tinyReduce(TestSolver& S, int first)
@@ -79,6 +99,20 @@ const Config configs[] = {
     {"rephase_walk", [](TestSolver& S) { technique(S, &TestSolver::rephasing), S.walk = true; }, walks},
     {"tiers", [](TestSolver& S) { technique(S, &TestSolver::tiers); }, reductions},
     {"vivify", [](TestSolver& S) { technique(S, &TestSolver::vivification); }, vivified},
+    {"vivify_irred", [](TestSolver& S) { technique(S, &TestSolver::vivifyIrred); }, vivifiedIrred},
+    {"reuse_trail", [](TestSolver& S) { technique(S, &TestSolver::trailReuse), S.sizeLBDQueue = 10, S.K = 0.99; }, reusedTrails},
+    {"reuse_trail_modes", [](TestSolver& S) { technique(S, &TestSolver::trailReuse), S.modes = true; }, reusedTrails},
+    {"rephase_stable",
+     [](TestSolver& S) { technique(S, &TestSolver::rephaseStable), S.modes = S.rephasing = true; }, postponedRephases},
+    {"walk_adapt",
+     [](TestSolver& S) { technique(S, &TestSolver::walkAdapt), S.rephasing = S.walk = true; }, shortenedWalks},
+    {"mode_ticks", [](TestSolver& S) { technique(S, &TestSolver::modeTicks), S.modes = true; }, tickModeSwitches},
+    {"eager_subsume", [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume); }, eagerSubsumed},
+    {"eager_subsume_tiers",
+     [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume), S.tiers = true, S.eagerSubsumeLimit = 1000; },
+     eagerSubsumed},
+    {"best_added", allAddedOptions, allAdded},
+    {"best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0); }, allAdded},
 };
 
 class RandomFormulas : public ::testing::TestWithParam<Config> {

@@ -128,6 +128,15 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    // Problem clauses vivified between the rounds that eliminate, substitute and subsume them.
+    {"all-vivify-irred", [](SimpSolver& S) {
+         S.use_xor = S.use_equiv = S.use_probe = S.use_gates = S.use_subsume = S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+         S.vivifyIrred = S.eagerSubsume = S.trailReuse = true;
+         S.vivifyIrredEffort = 100000;
+         S.firstReduceDB = 20;
+     }, true},
     {"all-proof", [](SimpSolver& S) {
          S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
          S.inprocess_interval = 3;

@@ -22,7 +22,7 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     for (const Case& c : cases) {
         TestSolver S;
         EXPECT_EQ(S.applyConfig(c.name), c.known) << c.name;
-        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification};
+        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume};
         for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
     }
 
@@ -30,10 +30,10 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     TestSolver S;
     S.applyConfig("best");
     S.applyConfig("default");
-    EXPECT_FALSE(S.modes || S.targetPhases || S.rephasing || S.walk || S.tiers || S.vivification);
+    EXPECT_FALSE(S.modes || S.targetPhases || S.rephasing || S.walk || S.tiers || S.vivification || S.eagerSubsume);
     S.optionsGiven[option_walk] = true;
     S.applyConfig("best");
-    EXPECT_TRUE(S.modes && S.targetPhases && S.rephasing && S.tiers && S.vivification);
+    EXPECT_TRUE(S.modes && S.targetPhases && S.rephasing && S.tiers && S.vivification && S.eagerSubsume);
     EXPECT_FALSE(S.walk);
 }
 
