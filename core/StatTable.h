@@ -58,7 +58,9 @@
     X(use_subsume, int, strengthened_clauses, "strengthened", "strengthened clauses")                     \
     X(use_subsume, int, promoted_clauses, "promoted", "promoted clauses")                                 \
     X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
-    X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")
+    X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")                  \
+    X(use_factor, int, factored_vars, "factored-vars", "variables added by factoring")                    \
+    X(use_factor, int, factored_clauses, "factored-clauses", "clauses replaced by factoring")
 
 
 #endif

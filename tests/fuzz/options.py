@@ -49,6 +49,7 @@ VALUES = {
     "xor-size": ["3", "4", "6"],
     "probe-props": ["0", "100", "10000000"],
     "inprocess-int": ["1", "2", "50", "5000"],
+    "factor-effort": ["0", "1", "1000"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when
@@ -65,6 +66,7 @@ TECHNIQUES = {
     "probe": ([], ["probe-props"]),
     "gates": ([], []),
     "inprocess": ([], ["inprocess-int"]),
+    "factor": ([], ["factor-effort"]),
 }
 
 

@@ -37,7 +37,7 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
     {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6511, 7620, 59041, 12, 2},
-    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 7036, 8429, 59414, 11, 2},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 631, 852, 9250, 1, 0},
     {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 7856, 9093, 256814, 8, 3},
     {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6842, 7962, 220939, 8, 2},
     {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2959, 3563, 89322, 3, 1},
