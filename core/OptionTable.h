@@ -74,7 +74,7 @@
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
 // (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
-// Inprocess.cc, Lucky.cc, Factor.cc). Each technique is off by default and on in `best`.
+// Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc). Each technique is off by default and on in `best`.
 #define TREVIUM_ADDED_OPTIONS(X)                                                                                          \
     X("CORE -- CERTIFIED UNSAT", Bool, bool, binaryProof, "certified-binary", false, false, 0, true, 1, true,             \
       "Certified UNSAT in the binary DRAT format (implies -certified)")                                                   \
@@ -133,7 +133,11 @@
     X("INPROC", Bool, bool, use_factor, "factor", false, true, 0, true, 1, true,                                          \
       "Replace products of clause sets by the definition of a new variable (bounded variable addition).")                \
     X("INPROC", Int, int, factor_effort, "factor-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                        \
-      "Factoring steps per thousand propagations of the search.")
+      "Factoring steps per thousand propagations of the search.")                                                        \
+    X("INPROC", Bool, bool, use_congruence, "congruence", false, true, 0, true, 1, true,                                  \
+      "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
+    X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \
+      "Congruence closure steps per thousand propagations of the search.")
 
 #define TREVIUM_SOLVER_OPTIONS(X) TREVIUM_SIMP_OPTIONS(X) TREVIUM_CORE_OPTIONS(X) TREVIUM_ADDED_OPTIONS(X)
 

@@ -60,7 +60,9 @@
     X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
     X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")                  \
     X(use_factor, int, factored_vars, "factored-vars", "variables added by factoring")                    \
-    X(use_factor, int, factored_clauses, "factored-clauses", "clauses replaced by factoring")
+    X(use_factor, int, factored_clauses, "factored-clauses", "clauses replaced by factoring")              \
+    X(use_congruence, int, congruence_gates, "congruence-gates", "gate definitions for congruence closure")   \
+    X(use_congruence, int, congruence_merges, "congruence-merges", "gates merged by congruence closure")
 
 
 #endif

@@ -20,7 +20,8 @@ SimpSolver::SimpSolver(const SolverOptions& options)
       subsume_props_mark(0),
       lucky_tried(false),
       rounds_eliminate(false),
-      factor_props_mark(0) {
+      factor_props_mark(0),
+      congruence_props_mark(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -210,6 +211,7 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
 bool SimpSolver::simplificationLoop() {
     if (use_xor && !xorReasoning()) return false;
     if (use_equiv && !substituteEquivalences()) return false;
+    if (use_congruence && !congruenceClosure()) return false;
     if (use_probe && !probeFailedLiterals()) return false;
     // Factoring before elimination, which would otherwise resolve the products' variables away.
     if (use_factor && !factorClauses()) return false;

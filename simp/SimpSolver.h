@@ -149,6 +149,8 @@ protected:
     vec<char> factored;  // per variable: added by factoring, or of a literal it factored out
     uint64_t  factor_props_mark;  // propagations when the last factoring pass ended
     static const uint64_t factor_base_steps = 100000000;  // steps of a pass besides the search's share
+    uint64_t  congruence_props_mark;  // propagations when the last congruence closure ended
+    static const uint64_t congruence_base_steps = 100000000;
 
     // The steps shared by the preprocessor and the rounds.
     bool simplificationLoop();
@@ -159,8 +161,8 @@ protected:
 
     // XOR reasoning (simp/Xor.cc), equivalent literals (simp/Equivalences.cc), probing
     // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
-    // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc). Each returns false
-    // on a refutation.
+    // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc), congruence closure
+    // (simp/Congruence.cc). Each returns false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
@@ -168,6 +170,7 @@ protected:
     bool luckyPhases();
     void applyLuckyPhases();
     bool factorClauses();
+    bool congruenceClosure();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
     // Adds a problem clause: an input clause, or one the preprocessor 'derived'; a derived clause

@@ -393,9 +393,9 @@ void solveAndCompare(Instance& in, cnf::Rng& rng, int nvars)
 // or a random few; short intervals let them act within the short searches of a sequence.
 std::string setTechniques(cnf::Rng& rng, const std::string& fixed, const std::string& without)
 {
-    static const char* const names[] = {"modes", "target-phase", "rephase", "walk",      "tiers", "vivify",
-                                        "xor",   "equiv",        "probe",   "gates",     "inprocess", "factor"};
-    const int                n = 12;
+    static const char* const names[] = {"modes", "target-phase", "rephase", "walk",      "tiers",  "vivify", "xor",
+                                        "equiv", "probe",        "gates",   "inprocess", "factor", "congruence"};
+    const int                n = 13;
     int                      style = rng.below(4);
     std::vector<bool>        on(n, false);
     for (int i = 0; i < n; i++) on[(size_t)i] = style == 1 || (style == 3 && rng.chance(0.4));

@@ -50,6 +50,7 @@ VALUES = {
     "probe-props": ["0", "100", "10000000"],
     "inprocess-int": ["1", "2", "50", "5000"],
     "factor-effort": ["0", "1", "1000"],
+    "congruence-effort": ["0", "1", "1000"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when
@@ -67,6 +68,7 @@ TECHNIQUES = {
     "gates": ([], []),
     "inprocess": ([], ["inprocess-int"]),
     "factor": ([], ["factor-effort"]),
+    "congruence": ([], ["congruence-effort"]),
 }
 
 

@@ -123,6 +123,7 @@ const Technique techniques[] = {
      }, true},
     {"lucky", [](SimpSolver& S) { S.use_lucky = true; }, true},
     {"factor", [](SimpSolver& S) { S.use_factor = true; }, true},
+    {"congruence", [](SimpSolver& S) { S.use_congruence = true; }, true},
     {"factor-rounds", [](SimpSolver& S) {
          S.use_factor = S.use_inprocess = true;
          S.inprocess_interval = 1;
@@ -136,13 +137,13 @@ const Technique techniques[] = {
      }, true},
     {"all", [](SimpSolver& S) {
          S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_lucky = true;
-         S.use_factor = true;
+         S.use_factor = S.use_congruence = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
     {"all-proof", [](SimpSolver& S) {
          S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
-         S.use_factor = true;
+         S.use_factor = S.use_congruence = true;
          S.inprocess_interval = 3;
          S.next_inprocess = 3;
          S.simp_garbage_frac = 1e-9;
@@ -287,6 +288,50 @@ cnf::Formula productWithCopies(bool close) {
     return b.f;
 }
 
+// One circuit of AND, OR, XOR and if-then-else gates over n inputs, built twice with the inputs of
+// each gate in another order, and the two outputs asserted to differ (unless 'same'): equal by
+// construction, unless 'bug' changes one gate of the second copy.
+cnf::Formula twinCircuits(int n, int depth, uint64_t seed, bool bug, bool same = false) {
+    Builder  b;
+    cnf::Rng rng(seed);
+    std::vector<int> ins;
+    for (int i = 0; i < n; i++) ins.push_back(b.var());
+    struct Step {
+        int kind, x, y, z;  // indexes into the signals so far
+        bool nx, ny;
+    };
+    std::vector<Step> steps;
+    int               signals = n;
+    // Each gate over three distinct signals, the recent ones most of the time.
+    for (int d = 0; d < depth; d++, signals++) {
+        auto pick = [&]() { return rng.chance(0.7) ? signals - 1 - rng.below(std::min(signals, 4)) : rng.below(signals); };
+        int  x = pick(), y = pick(), z = pick();
+        while (y == x) y = rng.below(signals);
+        while (z == x || z == y) z = rng.below(signals);
+        steps.push_back({rng.below(4), x, y, z, rng.chance(0.3), rng.chance(0.3)});
+    }
+    int outs[2];
+    for (int copy = 0; copy < 2; copy++) {
+        std::vector<int> sig = ins;
+        for (size_t k = 0; k < steps.size(); k++) {
+            const Step& st = steps[k];
+            int x = st.nx ? -sig[st.x] : sig[st.x], y = st.ny ? -sig[st.y] : sig[st.y], z = sig[st.z];
+            if (copy == 1) std::swap(x, y);
+            int kind = copy == 1 && bug && k + 1 == steps.size() / 2 ? (st.kind + 1) % 4 : st.kind;
+            // The second copy's if-then-else takes its swapped branches back.
+            int o = kind == 0 ? b.and2(x, y) : kind == 1 ? b.or2(x, y) : kind == 2 ? b.xor2(x, y)
+                                                            : copy == 1 ? b.ite(z, y, x) : b.ite(z, x, y);
+            sig.push_back(o);
+        }
+        outs[copy] = sig.back();
+    }
+    if (same)
+        b.add({outs[0], outs[1]}), b.add({-outs[0], -outs[1]});
+    else
+        b.xorClauses({outs[0], outs[1]}, 1);
+    return b.f;
+}
+
 struct Case {
     const char*  name;
     cnf::Formula f;
@@ -306,6 +351,9 @@ std::vector<Case> structuredCases() {
         {"at-most-3-9-2", pigeonholeK(2, 9, 3)},
         {"product-with-copies", productWithCopies(false)},
         {"product-with-copies-closed", productWithCopies(true)},
+        {"twin-circuits", twinCircuits(4, 9, 3, false)},
+        {"twin-circuits-bug", twinCircuits(4, 9, 4, true)},
+        {"twin-circuits-opposite", twinCircuits(4, 10, 5, false, true)},
         {"adder-miter", adderMiter(false)},
         {"adder-miter-bug", adderMiter(true)},
     };
@@ -442,6 +490,33 @@ TEST_F(InprocProof, FactoringShrinksAtMostKAndIsCertified) {
         EXPECT_GT(S.factored_vars, 0) << name;
         EXPECT_EQ(S.nVars(), f.nvars + S.factored_vars) << name;
         EXPECT_LT(S.nClauses(), before) << name;
+    }
+}
+
+// Congruence closure alone refutes twin circuits: every gate of the second copy merges with its
+// twin, and the miter's outputs then contradict each other without search; certified.
+TEST_F(InprocProof, CongruenceRefutesTwinCircuitsWithoutSearch) {
+    const Technique congruenceOnly = {"congruence-alone", [](SimpSolver& S) {
+                                          S.use_congruence = true;
+                                          S.use_elim = false;
+                                      }, true};
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        cnf::Formula f = twinCircuits(6, 30 + 5 * (int)seed, seed, false);
+        std::string  name = "twins " + std::to_string(seed);
+        EXPECT_EQ(verified(f, congruenceOnly, name), l_False) << name;
+        Inproc S;
+        S.verbosity = 0;
+        congruenceOnly.setup(S);
+        S.load(f);
+        EXPECT_FALSE(S.eliminate(true)) << name;
+        EXPECT_EQ(S.conflicts, 0u) << name;
+        EXPECT_GT(S.congruence_merges, 0) << name;
+        // With one gate changed the answer is the search's, and the model that of the formula.
+        cnf::Formula g = twinCircuits(6, 30 + 5 * (int)seed, seed, true);
+        lbool        r = verified(g, congruenceOnly, name + " bug");
+        if (g.nvars <= 24) {
+            EXPECT_EQ(r == l_True, cnf::bruteForceSat(g)) << name;
+        }
     }
 }
 
@@ -788,11 +863,11 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor})
+                     S.modes, S.use_factor, S.use_congruence})
         EXPECT_TRUE(on);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor})
+                     S.modes, S.use_factor, S.use_congruence})
         EXPECT_FALSE(on);
     // An option given by name stays as it was set.
     S.optionsGiven[option_use_xor] = true;
