@@ -19,16 +19,24 @@ Families (the size parameters of each formula are in its file name):
               prime (UNSAT) or a product of two n/2-bit primes (SAT)
   counter     bounded model checking of an n-bit counter with an enable input: can it reach
               all ones within k steps? (SAT for k >= 2^n - 1, UNSAT below)
+  atmostk     pigeons in holes with at most k per hole (k = 1, 2, 3), by one clause per k + 1
+              pigeons or by a sequential counter: UNSAT above k * holes pigeons, SAT otherwise
+  multiplier-arch  miters of an array multiplier against a carry-save tree multiplier (UNSAT),
+              or with one partial product of the tree changed (SAT)
+  factoring   a * b = N for n-bit a, b > 1: N a product of two n-bit primes (SAT) or a prime
+              (UNSAT)
 
 usage: gen_structured.py [--seed S] [--families a,b,...] [--scale small|default] OUTDIR
        gen_structured.py --one FAMILY:ARG,ARG,... [--seed S] OUTPUT.cnf
 With --one, FAMILY is one of parity-chain, parity-system, pigeonhole, tseitin, adder,
-multiplier, counter and the arguments are those of its generator below (for example
---one parity-chain:60 or --one multiplier:8,1 for a buggy 8-bit multiplier miter, --one factoring:34
-for a 34-bit prime).
+multiplier, counter, pigeonhole-k, multiplier-arch and the arguments are those of its generator
+below (for example --one parity-chain:60, --one multiplier:8,1 for a buggy 8-bit multiplier miter,
+--one factoring:34 for a 34-bit prime or --one pigeonhole-k:6,13,2 for 13 pigeons in 6 holes, at
+most two per hole).
 """
 
 import argparse
+import itertools
 import os
 import random
 import sys
@@ -117,7 +125,33 @@ def parity_system(rng, n, k=3, extra=0):
     return cnf, "SAT"
 
 
-def pigeonhole(rng, holes, pigeons):
+def at_most_k_pairwise(cnf, lits, k):
+    """No k + 1 of the literals true: one clause per subset of k + 1."""
+    for sub in itertools.combinations(lits, k + 1):
+        cnf.add(*[-l for l in sub])
+
+
+def at_most_k_counter(cnf, lits, k):
+    """The sequential counter: r[i][j] holds when at least j + 1 of the first i + 1 are true."""
+    n = len(lits)
+    r = [[cnf.var() for _ in range(k)] for _ in range(n - 1)]
+    for i in range(n - 1):
+        cnf.add(-lits[i], r[i][0])
+        if i > 0:
+            for j in range(k):
+                cnf.add(-r[i - 1][j], r[i][j])
+            for j in range(1, k):
+                cnf.add(-lits[i], -r[i - 1][j - 1], r[i][j])
+        else:
+            for j in range(1, k):
+                cnf.add(-r[0][j])
+    for i in range(1, n):
+        cnf.add(-lits[i], -r[i - 1][k - 1])
+
+
+def pigeonhole_k(rng, holes, pigeons, k, encoding=0):
+    """Every pigeon in a hole, at most k pigeons per hole: pairwise subsets (encoding 0) or a
+    sequential counter (1) per hole. UNSAT when pigeons > k * holes."""
     cnf = Cnf()
     p = [[cnf.var() for _ in range(holes)] for _ in range(pigeons)]
     rows = list(range(pigeons))
@@ -125,10 +159,13 @@ def pigeonhole(rng, holes, pigeons):
     for i in rows:
         cnf.add(*p[i])
     for h in range(holes):
-        for i in range(pigeons):
-            for j in range(i + 1, pigeons):
-                cnf.add(-p[i][h], -p[j][h])
-    return cnf, "UNSAT" if pigeons > holes else "SAT"
+        column = [p[i][h] for i in range(pigeons)]
+        (at_most_k_counter if encoding else at_most_k_pairwise)(cnf, column, k)
+    return cnf, "UNSAT" if pigeons > k * holes else "SAT"
+
+
+def pigeonhole(rng, holes, pigeons):
+    return pigeonhole_k(rng, holes, pigeons, 1)
 
 
 def connected(n, edges):
@@ -262,6 +299,63 @@ def multiplier(rng, n, buggy=0):
     return cnf, "SAT" if buggy else "UNSAT"
 
 
+def add_bits(cnf, bits):
+    """The sum and carry of two or three bits."""
+    if len(bits) == 2:
+        return cnf.xor2(*bits), cnf.and2(*bits)
+    x, y, z = bits
+    s = cnf.xor2(cnf.xor2(x, y), z)
+    return s, cnf.or2(cnf.or2(cnf.and2(x, y), cnf.and2(x, z)), cnf.and2(y, z))
+
+
+def tree_multiplier(cnf, a, b, bug=None):
+    """Columns of partial products reduced by full adders in carry-save layers, then added with
+    a ripple of carries; bug=(i, j) makes that partial product an OR."""
+    n = len(a)
+    cols = [[] for _ in range(2 * n)]
+    for i in range(n):
+        for j in range(n):
+            cols[i + j].append(cnf.or2(a[i], b[j]) if (i, j) == bug else cnf.and2(a[i], b[j]))
+    while any(len(c) > 2 for c in cols):
+        nxt = [[] for _ in range(2 * n + 1)]
+        for w, c in enumerate(cols):
+            k = 0
+            while len(c) - k >= 3:
+                s, carry = add_bits(cnf, c[k:k + 3])
+                nxt[w].append(s)
+                nxt[w + 1].append(carry)
+                k += 3
+            nxt[w].extend(c[k:])
+        cols = nxt[:2 * n]
+    out, carry = [], None
+    for c in cols:
+        bits = c + ([carry] if carry is not None else [])
+        if not bits:
+            out.append(None)
+            carry = None
+        elif len(bits) == 1:
+            out.append(bits[0])
+            carry = None
+        else:
+            s, carry = add_bits(cnf, bits)
+            out.append(s)
+    return out
+
+
+def multiplier_arch(rng, n, buggy=0):
+    """Miters of the array multiplier against the carry-save tree multiplier: UNSAT, or SAT with
+    one partial product of the tree changed."""
+    cnf = Cnf()
+    a = [cnf.var() for _ in range(n)]
+    b = [cnf.var() for _ in range(n)]
+    bug = (rng.randrange(n), rng.randrange(n)) if buggy else None
+    x = array_multiplier(cnf, a, b)
+    y = tree_multiplier(cnf, a, b, bug)
+    pairs = [(u, v) for u, v in zip(x, y) if u is not None and v is not None]
+    miter(cnf, [u for u, _ in pairs], [v for _, v in pairs])
+    return cnf, "SAT" if buggy else "UNSAT"
+
+
 def is_prime(n):
     """Miller-Rabin with the bases that decide every n below 2^64."""
     if n < 2:
@@ -345,6 +439,8 @@ GENERATORS = {
     "multiplier": multiplier,
     "factoring": factoring,
     "counter": counter,
+    "pigeonhole-k": pigeonhole_k,
+    "multiplier-arch": multiplier_arch,
 }
 
 # (family directory, generator, argument tuples) per scale; sizes chosen so that the peer takes
@@ -359,6 +455,8 @@ SETS = {
         ("multiplier", "multiplier", [(4,), (4, 1)]),
         ("factoring", "factoring", [(12,), (12, 1)]),
         ("counter", "counter", [(3, 6), (3, 7)]),
+        ("atmostk", "pigeonhole-k", [(3, 7, 2), (3, 6, 2), (3, 7, 2, 1)]),
+        ("multiplier-arch", "multiplier-arch", [(4,), (4, 1)]),
     ],
     "default": [
         ("parity", "parity-chain", [(20,), (25,), (30,), (35,), (40,), (60,), (100,)]),
@@ -369,6 +467,9 @@ SETS = {
         ("multiplier", "multiplier", [(6,), (7,), (8,), (9,), (8, 1), (12, 1)]),
         ("factoring", "factoring", [(32,), (34,), (36,), (38,), (40,), (42,), (40, 1)]),
         ("counter", "counter", [(6, 62), (7, 126), (8, 254), (9, 510), (8, 255), (10, 1023)]),
+        ("atmostk", "pigeonhole-k", [(5, 11, 2), (6, 13, 2), (7, 15, 2), (4, 13, 3), (5, 16, 3), (6, 12, 2),
+                                     (6, 13, 2, 1), (8, 17, 2, 1), (5, 16, 3, 1), (6, 19, 3, 1)]),
+        ("multiplier-arch", "multiplier-arch", [(6,), (7,), (8,), (9,), (8, 1), (12, 1)]),
     ],
 }
 

@@ -74,8 +74,9 @@
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
 // (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
-// Inprocess.cc, Lucky.cc). Each technique is off by default and on in `best`. The threads of a
-// parallel search are a resource the caller grants, not a technique: `best` keeps one.
+// Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc). Each technique is off by default and on in
+// `best`. The threads of a parallel search are a resource the caller grants, not a technique:
+// `best` keeps one.
 #define TREVIUM_ADDED_OPTIONS(X)                                                                                          \
     X("CORE -- CERTIFIED UNSAT", Bool, bool, binaryProof, "certified-binary", false, false, 0, true, 1, true,             \
       "Certified UNSAT in the binary DRAT format (implies -certified)")                                                   \
@@ -153,6 +154,14 @@
       "Try assignments of one sign in variable order before the search.")                                                \
     X("INPROC", Int, int, inprocess_interval, "inprocess-int", 5000, 5000, 1, true, TREVIUM_IMAX, true,                   \
       "Conflicts before the first simplification round; the k-th waits k times as long.")               \
+    X("INPROC", Bool, bool, use_factor, "factor", false, true, 0, true, 1, true,                                          \
+      "Replace products of clause sets by the definition of a new variable (bounded variable addition).")                \
+    X("INPROC", Int, int, factor_effort, "factor-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                        \
+      "Factoring steps per thousand propagations of the search.")                                                        \
+    X("INPROC", Bool, bool, use_congruence, "congruence", false, true, 0, true, 1, true,                                  \
+      "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
+    X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \
+      "Congruence closure steps per thousand propagations of the search.")                         \
     X("PARALLEL", Int, int, threads, "threads", 1, 1, 1, true, 64, true,                                                  \
       "Searches run in threads over the simplified formula, sharing short learnt clauses (refused with proof output).")   \
     X("PARALLEL", Int, int, share_lbd, "share-lbd", 2, 2, 0, true, TREVIUM_IMAX, true,                                   \

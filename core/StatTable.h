@@ -69,6 +69,10 @@
     X(use_subsume, int, promoted_clauses, "promoted", "promoted clauses")                                 \
     X(use_lucky, int, lucky_models, "lucky-models", "lucky models")                                       \
     X(use_inprocess, int, inprocess_rounds, "inprocess-rounds", "simplification rounds")                \
+    X(use_factor, int, factored_vars, "factored-vars", "factored variables")                    \
+    X(use_factor, int, factored_clauses, "factored-clauses", "factored clauses")              \
+    X(use_congruence, int, congruence_gates, "congruence-gates", "congruence gates")   \
+    X(use_congruence, int, congruence_merges, "congruence-merges", "congruence merges")   \
     X(threads > 1, uint64_t, otherConflicts, "other-conflicts", "conflicts, other threads")              \
     X(threads > 1, uint64_t, otherDecisions, "other-decisions", "decisions, other threads")              \
     X(threads > 1, uint64_t, otherPropagations, "other-propagations", "propagations, other threads")    \

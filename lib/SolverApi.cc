@@ -35,9 +35,9 @@ struct Solver::Impl {
     std::function<bool()>                        terminate;
     std::function<void(const std::vector<int>&)> learn;
 
-    // The caller's variables are the solver's until an XOR encoding needs one of its own; from
-    // then on 'inner' maps each caller variable (v at v - 1) to the solver's and 'outer' each of
-    // the solver's back, 0 for those of the encodings, which the caller never sees.
+    // The caller's variables are the solver's until an XOR encoding or factoring needs one of its
+    // own; from then on 'inner' maps each caller variable (v at v - 1) to the solver's and 'outer'
+    // each of the solver's back, 0 for the solver's own, which the caller never sees.
     int              caller_vars = 0;
     std::vector<Var> inner;
     std::vector<int> outer;
@@ -52,9 +52,25 @@ struct Solver::Impl {
     }
 
     Var innerVar(int v) const { return outer.empty() ? v - 1 : inner[v - 1]; }
-    int outerVar(Var x) const { return outer.empty() ? x + 1 : outer[x]; }
+    // Factoring adds variables during a solving call, after those 'outer' knows.
+    int outerVar(Var x) const {
+        if (outer.empty()) return x < caller_vars ? x + 1 : 0;
+        return x < (Var)outer.size() ? outer[x] : 0;
+    }
+
+    // Maps the variables the solver added since, as its own; 'build' makes the map in any case.
+    void mapSolverVars(bool build) {
+        if (outer.empty() && !build && s.nVars() == caller_vars) return;
+        if (outer.empty())
+            for (Var x = 0; x < caller_vars; x++) {
+                inner.push_back(x);
+                outer.push_back(x + 1);
+            }
+        while ((int)outer.size() < s.nVars()) outer.push_back(0);
+    }
 
     int newCallerVar() {
+        mapSolverVars(false);
         Var x = s.newVar();
         if (!outer.empty()) {
             inner.push_back(x);
@@ -64,11 +80,7 @@ struct Solver::Impl {
     }
 
     Var newHiddenVar() {
-        if (outer.empty())
-            for (Var x = 0; x < s.nVars(); x++) {
-                inner.push_back(x);
-                outer.push_back(x + 1);
-            }
+        mapSolverVars(true);
         outer.push_back(0);
         return s.newVar();
     }

@@ -20,7 +20,9 @@ SimpSolver::SimpSolver(const SolverOptions& options)
       registered_clauses(0),
       subsume_props_mark(0),
       lucky_tried(false),
-      rounds_eliminate(false) {
+      rounds_eliminate(false),
+      factor_props_mark(0),
+      congruence_props_mark(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -35,6 +37,7 @@ Var SimpSolver::newVar(bool sign, bool dvar) {
     Var v = Solver::newVar(sign, dvar);
     frozen.push((char)false);
     eliminated.push((char)false);
+    factored.push((char)false);
     if (!use_simplification) return v;
     n_occ.push(0);
     n_occ.push(0);
@@ -64,12 +67,15 @@ bool SimpSolver::addClause_(vec<Lit>& ps) {
 // Clauses the preprocessor derives come here directly: the implication check would find every
 // resolvent implied by the very clauses it replaces. They are written to the proof and registered
 // at once; input clauses only after the end of the input (the checker reads those from the input).
-bool SimpSolver::storeClause(vec<Lit>& ps, bool derived) {
+bool SimpSolver::storeClause(vec<Lit>& ps, bool derived, Lit pivot) {
     int nclauses = clauses.size();
     if ((derived || !loading) && certifiedUNSAT && ok) {
         // Into the proof before the core may propagate it, so that a conflicting unit stays
         // derivable; sorted, so that the core's deletion of the unsimplified form names it exactly.
+        // A RAT clause names its pivot first; the core sorts again.
         sort(ps);
+        for (int i = 1; i < ps.size() && pivot != lit_Undef; i++)
+            if (ps[i] == pivot) std::swap(ps[0], ps[i]);
         proofAdd(ps);
     }
     if (!Solver::addClause_(ps)) return false;
@@ -206,7 +212,14 @@ bool SimpSolver::strengthenClause(CRef cr, Lit l) {
 bool SimpSolver::simplificationLoop() {
     if (use_xor && !xorReasoning()) return false;
     if (use_equiv && !substituteEquivalences()) return false;
+    if (use_congruence && !congruenceClosure()) return false;
     if (use_probe && !probeFailedLiterals()) return false;
+    // Factoring before elimination, which would otherwise resolve the products' variables away.
+    if (use_factor && !factorClauses()) return false;
+    return simplifyUntilFixpoint();
+}
+
+bool SimpSolver::simplifyUntilFixpoint() {
     while (n_touched > 0 || bwdsub_assigns < trail.size() || elim_heap.size() > 0) {
         gatherTouchedClauses();
         if ((subsumption_queue.size() > 0 || bwdsub_assigns < trail.size()) && !backwardSubsumptionCheck(true))
@@ -240,7 +253,7 @@ bool SimpSolver::simplificationLoop() {
                 frozen[elim] = was_frozen;
             }
 
-            if (use_elim && value(elim) == l_Undef && !frozen[elim] && !eliminateVar(elim)) return false;
+            if (use_elim && value(elim) == l_Undef && !frozen[elim] && !factored[elim] && !eliminateVar(elim)) return false;
 
             checkGarbage(simp_garbage_frac);
         }
@@ -339,7 +352,11 @@ lbool SimpSolver::simplifyAndSolve(bool do_simp, bool turn_off_simp) {
         if (verbosity >= 1) printf("===============================================================================\n");
     }
 
-    if (result == l_True) extendModel();
+    if (result == l_True) {
+        extendModel();
+        // The variables factoring added are the solver's own.
+        for (int i = 0; i < factor_vars.size(); i++) model[factor_vars[i]] = l_Undef;
+    }
 
     if (do_simp)
         for (int i = 0; i < extra_frozen.size(); i++) setFrozen(extra_frozen[i], false);

@@ -142,26 +142,40 @@ protected:
     // Whether the preprocessor ran on the formula before it was switched off: a caller that
     // switched it off first keeps every variable, and the rounds then eliminate none.
     bool      rounds_eliminate;
+    // Factoring: the variables it added, which models leave out, and its budget's mark.
+    // Elimination would resolve the factored literals' variables away again, through the new
+    // variables, into long clauses that hide the structure factoring exposed: they stay.
+    vec<Var>  factor_vars;
+    vec<char> factored;  // per variable: added by factoring, or of a literal it factored out
+    uint64_t  factor_props_mark;  // propagations when the last factoring pass ended
+    static const uint64_t factor_base_steps = 100000000;  // steps of a pass besides the search's share
+    uint64_t  congruence_props_mark;  // propagations when the last congruence closure ended
+    static const uint64_t congruence_base_steps = 100000000;
 
     // The steps shared by the preprocessor and the rounds.
     bool simplificationLoop();
+    bool simplifyUntilFixpoint();  // subsumption and elimination until nothing is left to do
     void releaseSimplification();
     void rebuildSimplification();
     void removeLearntsWithEliminated();
 
     // XOR reasoning (simp/Xor.cc), equivalent literals (simp/Equivalences.cc), probing
     // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
-    // detection (simp/Gates.cc). Each returns false on a refutation.
+    // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc), congruence closure
+    // (simp/Congruence.cc). Each returns false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
     bool subsumeLearnts();
     bool luckyPhases();
     void applyLuckyPhases();
+    bool factorClauses();
+    bool congruenceClosure();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
-    // Adds a problem clause: an input clause, or one the preprocessor 'derived'.
-    bool storeClause(vec<Lit>& ps, bool derived);
+    // Adds a problem clause: an input clause, or one the preprocessor 'derived'; a derived clause
+    // that is RAT on 'pivot' goes into the proof with that literal first.
+    bool storeClause(vec<Lit>& ps, bool derived, Lit pivot = lit_Undef);
     void gatherTouchedClauses();
     bool backwardSubsumptionCheck(bool verbose = false);
     void prefetchSubsumptionAhead() const;

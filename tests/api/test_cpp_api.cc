@@ -123,6 +123,52 @@ TEST(CppApi, EliminatedVariablesComeBackWhenMentioned) {
     EXPECT_TRUE(s.conflict().empty());
 }
 
+// Factoring adds variables of the solver's own during the first call: the caller's later ones are
+// new variables all the same, models name the caller's only, and every answer stays right.
+TEST(CppApi, VariablesAfterFactoringAreTheCallersOwn) {
+    cnf::Rng rng(1717);
+    for (int round = 0; round < 20; round++) {
+        trevium::Solver s;
+        ASSERT_TRUE(s.setOption("factor", "on"));
+        // The products {1, 2, 3} x {4, 5 v -9, 6} and {-1, 7, 8} x {-4, -6, 9}.
+        cnf::Formula f;
+        f.nvars = 9;
+        for (int a : {1, 2, 3})
+            for (std::vector<int> r : {std::vector<int>{4}, {5, -9}, {6}}) {
+                r.push_back(a);
+                f.add(r);
+            }
+        for (int a : {-1, 7, 8})
+            for (int b : {-4, -6, 9}) f.add({a, b});
+        for (const auto& c : f.clauses) s.addClause(c);
+        ASSERT_EQ(s.solveLimited(), Result::Sat);
+        EXPECT_GT(s.statistic("factored-vars"), 0);
+        EXPECT_EQ(s.nVars(), 9);
+        for (int step = 0; step < 6; step++) {
+            // New variables, clauses over old and new ones, and assumptions on them.
+            int v = s.newVar();
+            EXPECT_EQ(v, f.nvars + 1);
+            f.nvars = v;
+            for (int k = rng.range(1, 3); k > 0; k--) {
+                std::vector<int> c = {rng.chance(0.5) ? v : -v, rng.lit(v), rng.lit(v)};
+                f.add(c);
+                s.addClause(c);
+            }
+            std::vector<int> as = {rng.lit(v)};
+            Result           r = s.solveLimited(as);
+            ASSERT_EQ(r == Result::Sat, cnf::bruteForceSat(f, as)) << round << " " << step;
+            if (r != Result::Sat) continue;
+            std::vector<bool> m(v);
+            for (int x = 1; x <= v; x++) {
+                ASSERT_NE(s.modelValue(x), Value::Undef) << x;
+                m[x - 1] = s.modelValue(x) == Value::True;
+            }
+            EXPECT_EQ(s.modelValue(v + 1), Value::Undef);
+            EXPECT_TRUE(cnf::satisfies(f, m)) << round << " " << step;
+        }
+    }
+}
+
 TEST(CppApi, InterruptFromAnotherThreadStopsTheCall) {
     trevium::Solver s;
     addPigeonHole(s, 11);
@@ -291,7 +337,8 @@ TEST(CppApi, SchedulesFollowOptionsSetAfterConstruction) {
     const char* php = "pigeons-8-7.cnf";
     const Case  cases[] = {
         {{{"inprocess", "on"}}, "inprocess-int", "1", 4900, "inprocess-rounds", 0, php},
-        {{{"config", "best"}}, "inprocess-int", "1", 4900, "inprocess-rounds", 0, php},
+        // Factoring answers the fixture within the limit: without it, the search reaches it.
+        {{{"config", "best"}, {"factor", "off"}}, "inprocess-int", "1", 4900, "inprocess-rounds", 0, php},
         {{}, "firstReduceDB", "100", 1500, "reductions", 0, php},
         {{{"modes", "on"}}, "mode-init", "10", 500, "mode-switches", 0, php},
         {{{"rephase", "on"}}, "rephase-int", "10", 500, "rephases", 0, php},

@@ -40,8 +40,6 @@ using Trevium::Lit;
 using Trevium::lbool;
 using Trevium::vec;
 
-Lit litOf(int d) { return Trevium::mkLit(std::abs(d) - 1, d < 0); }
-
 struct Failure {
     std::string what;
 };
@@ -93,29 +91,30 @@ struct SimpSide : Side {
         log << "simp solver" << (inc ? " incremental" : "") << (simp ? " eliminating" : "") << " mdm " << S.mdm_rnds
             << (S.use_asymm ? " asymm" : "") << "\n";
     }
-    void reserve(int v)
+    // Caller variable v is the solver's inner[v - 1]: factoring adds variables of its own.
+    std::vector<Trevium::Var> inner;
+    std::vector<int>          outer;  // per solver variable, the caller's or 0
+    Lit toSolver(int l)
     {
-        while (S.nVars() < v) {
+        while ((int)inner.size() < std::abs(l)) {
             Trevium::Var x = S.newVar();
             if (simp) S.setFrozen(x, true);
+            inner.push_back(x);
+            outer.resize(S.nVars(), 0);
+            outer[x] = (int)inner.size();
         }
+        return Trevium::mkLit(inner[std::abs(l) - 1], l < 0);
     }
     void add(const std::vector<int>& c) override
     {
         vec<Lit> ps;
-        for (int l : c) {
-            reserve(std::abs(l));
-            ps.push(litOf(l));
-        }
+        for (int l : c) ps.push(toSolver(l));
         S.addClause(ps);
     }
     int solve(const std::vector<int>& as, const Limits& lim) override
     {
         vec<Lit> ps;
-        for (int a : as) {
-            reserve(std::abs(a));
-            ps.push(litOf(a));
-        }
+        for (int a : as) ps.push(toSolver(a));
         if (lim.conflicts >= 0) S.setConfBudget(lim.conflicts);
         if (lim.propagations >= 0) S.setPropBudget(lim.propagations);
         if (lim.interrupt) S.interrupt();
@@ -124,13 +123,14 @@ struct SimpSide : Side {
         S.clearInterrupt();
         return r == Trevium::l_True ? 10 : r == Trevium::l_False ? 20 : 0;
     }
-    bool             value(int l) override { return S.modelValue(litOf(l)) == Trevium::l_True; }
+    bool             value(int l) override { return S.modelValue(toSolver(l)) == Trevium::l_True; }
     std::vector<int> failedSet(const std::vector<int>&) override
     {
         std::vector<int> f;
         for (int i = 0; i < S.conflict.size(); i++) {
             Lit p = S.conflict[i];
-            f.push_back(Trevium::sign(p) ? Trevium::var(p) + 1 : -(Trevium::var(p) + 1));
+            int v = outer[Trevium::var(p)];
+            f.push_back(Trevium::sign(p) ? v : -v);
         }
         return f;
     }
@@ -393,9 +393,9 @@ void solveAndCompare(Instance& in, cnf::Rng& rng, int nvars)
 // or a random few; short intervals let them act within the short searches of a sequence.
 std::string setTechniques(cnf::Rng& rng, const std::string& fixed, const std::string& without)
 {
-    static const char* const names[] = {"modes", "target-phase", "rephase", "walk", "tiers", "vivify",
-                                        "xor",   "equiv",        "probe",   "gates", "inprocess"};
-    const int                n = 11;
+    static const char* const names[] = {"modes", "target-phase", "rephase", "walk",      "tiers",  "vivify", "xor",
+                                        "equiv", "probe",        "gates",   "inprocess", "factor", "congruence"};
+    const int                n = 13;
     int                      style = rng.below(4);
     std::vector<bool>        on(n, false);
     for (int i = 0; i < n; i++) on[(size_t)i] = style == 1 || (style == 3 && rng.chance(0.4));

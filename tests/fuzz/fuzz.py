@@ -45,6 +45,13 @@ STATUS = {10: "s SATISFIABLE", 20: "s UNSATISFIABLE", 0: "s INDETERMINATE"}
 PARSE_ERROR = re.compile(r"PARSE ERROR! [^\n]* \(line \d+\)\n")
 
 
+def factoring(args):
+    """Whether the run may factor, whose proof then defines variables by RAT steps: an option given
+    by name wins over the configuration."""
+    named = [a for a in args if a in ("-factor", "-no-factor")]
+    return named[-1] == "-factor" if named else "-config=best" in args
+
+
 class Job:
     """One formula and one way of running the program on it."""
 
@@ -328,7 +335,7 @@ class Fuzzer:
             formula = self.path("stdin.cnf")
             with open(formula, "w") as o:
                 o.write(cnf_text(job.nvars, job.clauses))
-        ok, msg = check_proof(self.drup_check, formula, proof, sat=sat, timeout=self.timeout * 4)
+        ok, msg = check_proof(self.drup_check, formula, proof, sat=sat, timeout=self.timeout * 4, rat=factoring(job.args))
         return [] if ok else [("proof", msg[-1500:])]
 
     def cube_range(self, job):

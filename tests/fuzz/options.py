@@ -56,6 +56,8 @@ VALUES = {
     "threads": ["1", "2", "3", "4", "8"],
     "share-lbd": ["0", "2", "6"],
     "share-limit": ["0", "10", "100000"],
+    "factor-effort": ["0", "1", "1000"],
+    "congruence-effort": ["0", "1", "1000"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when
@@ -79,6 +81,8 @@ TECHNIQUES = {
     "probe": ([], ["probe-props"]),
     "gates": ([], []),
     "inprocess": ([], ["inprocess-int"]),
+    "factor": ([], ["factor-effort"]),
+    "congruence": ([], ["congruence-effort"]),
 }
 
 

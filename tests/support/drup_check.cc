@@ -1,8 +1,12 @@
-// Forward DRUP checker: drup_check [--no-empty] FORMULA.cnf PROOF
+// Forward DRUP checker: drup_check [--no-empty] [--rat] FORMULA.cnf PROOF
 //
 // Loads the formula, then replays the proof line by line. An addition line must be RUP: assigning
 // the negation of its literals and propagating over the current clause database (two watched
-// literals, on top of the top-level trail) must reach a conflict. Then the clause is added. A line
+// literals, on top of the top-level trail) must reach a conflict. With --rat, a line that is not
+// RUP may be a RAT on its first literal p instead, when p's variable is none of the formula's (one
+// the proof introduces, as a definition of a new variable does): every resolvent on p with a
+// present clause holding -p is RUP (a tautology counts as RUP). RAT on the formula's own variables
+// is never accepted, so that every other line is held to plain DRUP. Then the clause is added. A line
 // "d ..." deletes one copy of the clause with the same literal set; deleting a clause that is not
 // present is ignored and counted. The proof must derive the empty clause (a "0" line that is RUP,
 // i.e. propagation of the database alone conflicts); with --no-empty a proof without it is accepted
@@ -176,6 +180,8 @@ class Checker {
     std::vector<unsigned>            stamp;   // per literal
     unsigned                         curStamp = 0;
     std::unordered_map<uint64_t, std::vector<int>> index;
+    std::vector<char>                inFormula;  // per variable, while the formula is loaded
+    bool                             loadingFormula = true;
 
     int    nvars = 0;
     int    emptyClauses = 0;
@@ -184,7 +190,7 @@ class Checker {
     size_t retractFrom = SIZE_MAX;
 
 public:
-    long long lemmas = 0, deletions = 0, ignoredDeletions = 0, retractions = 0;
+    long long lemmas = 0, ratLemmas = 0, deletions = 0, ignoredDeletions = 0, retractions = 0;
 
 private:
     int  size(int cid) const { return mem[cid]; }
@@ -348,9 +354,16 @@ private:
     }
 
 public:
+    void formulaLoaded() { loadingFormula = false; }
+
     void add(std::vector<int>& ls)
     {
         bool taut = normalise(ls);
+        if (loadingFormula)
+            for (int l : ls) {
+                if (inFormula.size() <= (size_t)(l >> 1)) inFormula.resize((l >> 1) + 1, 0);
+                inFormula[l >> 1] = 1;
+            }
         int  cid = (int)mem.size();
         mem.push_back((int)ls.size());
         mem.push_back(taut ? Tautology : 0);
@@ -460,6 +473,29 @@ public:
         return conflict;
     }
 
+    // True when 'ls', as written, is a resolution asymmetric tautology on its first literal, a
+    // literal of a variable the proof introduced.
+    bool rat(const std::vector<int>& ls)
+    {
+        if (ls.empty() || ((size_t)(ls[0] >> 1) < inFormula.size() && inFormula[ls[0] >> 1])) return false;
+        int              pivot = ls[0] ^ 1;
+        std::vector<int> resolvent;
+        for (size_t cid = 0; cid < mem.size(); cid += 2 + (size_t)mem[cid]) {
+            if (mem[cid + 1] & (Deleted | Tautology)) continue;
+            const int* c = &mem[cid + 2];
+            int        sz = mem[cid];
+            bool       has = false;
+            for (int k = 0; k < sz && !has; k++) has = c[k] == pivot;
+            if (!has) continue;
+            resolvent = ls;
+            for (int k = 0; k < sz; k++)
+                if (c[k] != pivot) resolvent.push_back(c[k]);
+            if (!rup(resolvent)) return false;
+        }
+        ratLemmas++;
+        return true;
+    }
+
     bool refuted()
     {
         settle();
@@ -542,12 +578,15 @@ std::string show(const std::vector<int>& ls)
 int main(int argc, char** argv)
 {
     bool        needEmpty = true;
+    bool        rat = false;
     int         forced = -1;  // 1 binary, 0 text, -1 recognise
     const char* files[2] = {nullptr, nullptr};
     int         nfiles = 0;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--no-empty") == 0)
             needEmpty = false;
+        else if (strcmp(argv[i], "--rat") == 0)
+            rat = true;
         else if (strcmp(argv[i], "--binary") == 0)
             forced = 1;
         else if (strcmp(argv[i], "--text") == 0)
@@ -558,12 +597,13 @@ int main(int argc, char** argv)
             nfiles = 3;
     }
     if (nfiles != 2) {
-        fprintf(stderr, "usage: drup_check [--no-empty] [--binary|--text] FORMULA.cnf PROOF\n");
+        fprintf(stderr, "usage: drup_check [--no-empty] [--rat] [--binary|--text] FORMULA.cnf PROOF\n");
         return 1;
     }
 
     Checker chk;
     loadFormula(chk, files[0]);
+    chk.formulaLoaded();
 
     std::string      text = readFile(files[1]);
     bool             binary = forced >= 0 ? forced == 1 : memchr(text.data(), 0, text.size()) != nullptr;
@@ -596,7 +636,7 @@ int main(int argc, char** argv)
         }
         chk.lemmas++;
         std::vector<int> lemma = ls;
-        if (!chk.rup(ls)) {
+        if (!chk.rup(ls) && !(rat && chk.rat(lemma))) {
             if (binary) fail("proof byte " + std::to_string(line) + ": lemma is not RUP: " + show(lemma));
             sc.line = line;
             sc.error("lemma is not RUP: " + show(lemma));
@@ -608,7 +648,7 @@ int main(int argc, char** argv)
     if (chk.ignoredDeletions > 0)
         fprintf(stderr, "drup_check: warning: %lld deletions of absent clauses ignored\n", chk.ignoredDeletions);
     printf("s %s\n", empty ? "VERIFIED" : "LEMMAS VERIFIED");
-    printf("c lemmas %lld deletions %lld ignored %lld retractions %lld\n", chk.lemmas, chk.deletions,
-           chk.ignoredDeletions, chk.retractions);
+    printf("c lemmas %lld rat %lld deletions %lld ignored %lld retractions %lld\n", chk.lemmas, chk.ratLemmas,
+           chk.deletions, chk.ignoredDeletions, chk.retractions);
     return 0;
 }

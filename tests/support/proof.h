@@ -18,11 +18,13 @@ struct Verdict {
 };
 
 // 'needEmpty' false accepts a trace without the empty clause (a satisfiable run, or one refuted
-// under assumptions only): every lemma must still follow.
-inline Verdict check(const std::string& cnfPath, const std::string& proofPath, bool needEmpty = true)
+// under assumptions only): every lemma must still follow. 'rat' accepts the RAT lines that define
+// variables of the solver's own (factoring).
+inline Verdict check(const std::string& cnfPath, const std::string& proofPath, bool needEmpty = true, bool rat = false)
 {
     std::vector<std::string> argv = {DRUP_CHECK_PATH};
     if (!needEmpty) argv.push_back("--no-empty");
+    if (rat) argv.push_back("--rat");
     argv.push_back(cnfPath);
     argv.push_back(proofPath);
     proc::Captured r = proc::runProgram(argv);

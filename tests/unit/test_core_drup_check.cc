@@ -18,6 +18,10 @@ const char* const full2 = "p cnf 2 4\n1 2 0\n1 -2 0\n-1 2 0\n-1 -2 0\n";
 // 5 follows from the unit 1 and forces the unsatisfiable core over 2 and 3.
 const char* const guarded = "p cnf 5 6\n1 0\n-1 5 0\n-5 2 3 0\n-5 2 -3 0\n-5 -2 3 0\n-5 -2 -3 0\n";
 
+// The product {1, 2} x {3, 4}, and its factored form through the new variable 5 as RAT lines.
+const char* const product = "p cnf 4 4\n1 3 0\n1 4 0\n2 3 0\n2 4 0\n";
+const char* const factored = "5 3 0\n5 4 0\n-5 1 0\n-5 2 0\nd 1 3 0\nd 1 4 0\nd 2 3 0\nd 2 4 0\n";
+
 struct Case {
     const char* name;
     const char* formula;
@@ -25,6 +29,7 @@ struct Case {
     bool        needEmpty;
     bool        accepted;
     const char* output;  // expected part of the checker's output
+    bool        rat = false;
 };
 
 const Case cases[] = {
@@ -49,6 +54,14 @@ const Case cases[] = {
     {"rest after the empty clause", full2, "1 0\n0\nnot read\n", true, true, "s VERIFIED"},
     {"malformed literal", full2, "1 x 0\n", true, false, "proof line 1: unexpected character 'x'"},
     {"unterminated lemma", full2, "1 0\n-1", true, false, "proof line 2: unexpected end of file"},
+    {"definition by rat", product, factored, false, true, "rat 4 deletions 4 ignored 0", true},
+    {"definition without rat", product, factored, false, false, "line 1: lemma is not RUP: 5 3 0"},
+    {"rat pivot not first", product, "3 5 0\n", false, false, "line 1: lemma is not RUP: 3 5 0", true},
+    {"rat resolvent deleted", product, "5 3 0\nd 1 3 0\n-5 1 0\n", false, false, "line 3: lemma is not RUP: -5 1 0", true},
+    {"rat on a formula variable", "p cnf 2 1\n1 2 0\n", "-1 -2 0\n", false, false, "line 1: lemma is not RUP: -1 -2 0",
+     true},
+    {"refutation through a definition", "p cnf 2 4\n1 2 0\n1 -2 0\n-1 2 0\n-1 -2 0\n", "3 1 0\n-3 1 0\n1 0\n0\n", true,
+     true, "s VERIFIED", true},
 };
 
 class DrupCheckCase : public ::testing::TestWithParam<Case> {};
@@ -61,6 +74,7 @@ TEST_P(DrupCheckCase, Verdict)
     cnf::writeFile(tmp.file("p"), c.proof);
     std::vector<std::string> argv = {DRUP_CHECK_PATH};
     if (!c.needEmpty) argv.push_back("--no-empty");
+    if (c.rat) argv.push_back("--rat");
     argv.push_back(tmp.file("f.cnf"));
     argv.push_back(tmp.file("p"));
     proc::Captured r = proc::runProgram(argv);
@@ -134,6 +148,7 @@ TEST_P(DrupCheckCase, SameVerdictBinaryAndCompressed)
     for (const char* name : {"p.bin", "p.bin.gz", "p.txt.gz", "p.bin.xz", "p.txt.xz"}) {
         std::vector<std::string> argv = {DRUP_CHECK_PATH};
         if (!c.needEmpty) argv.push_back("--no-empty");
+        if (c.rat) argv.push_back("--rat");
         argv.push_back(tmp.file("f.cnf"));
         argv.push_back(tmp.file(name));
         proc::Captured r = proc::runProgram(argv);

@@ -55,8 +55,11 @@ struct Inproc : SimpSolver {
         return out;
     }
 
+    int formula_vars = 0;  // the formula's; factoring adds variables of its own after them
+
     void load(const cnf::Formula& f) {
         while (nVars() < f.nvars) newVar(true, true);
+        formula_vars = f.nvars;
         vec<Lit> ps;
         for (const auto& c : f.clauses) {
             ps.clear();
@@ -81,11 +84,13 @@ struct Inproc : SimpSolver {
     }
 
     std::vector<bool> modelBits() {
-        std::vector<bool> m(nVars());
-        for (int v = 0; v < nVars(); v++) {
+        std::vector<bool> m(formula_vars);
+        for (int v = 0; v < formula_vars; v++) {
             EXPECT_NE(modelValue(v), l_Undef) << "variable " << v + 1;
             m[v] = modelValue(v) == l_True;
         }
+        // The solver's own variables are no part of the model.
+        for (int v = formula_vars; v < nVars(); v++) EXPECT_EQ(modelValue(v), l_Undef) << "variable " << v + 1;
         return m;
     }
 };
@@ -117,6 +122,13 @@ const Technique techniques[] = {
          S.next_inprocess = 1;
      }, true},
     {"lucky", [](SimpSolver& S) { S.use_lucky = true; }, true},
+    {"factor", [](SimpSolver& S) { S.use_factor = true; }, true},
+    {"congruence", [](SimpSolver& S) { S.use_congruence = true; }, true},
+    {"factor-rounds", [](SimpSolver& S) {
+         S.use_factor = S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
     {"subsume-rounds", [](SimpSolver& S) {
          S.use_subsume = S.use_inprocess = true;
          S.use_elim = false;
@@ -125,6 +137,7 @@ const Technique techniques[] = {
      }, true},
     {"all", [](SimpSolver& S) {
          S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_lucky = true;
+         S.use_factor = S.use_congruence = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
@@ -139,6 +152,7 @@ const Technique techniques[] = {
      }, true},
     {"all-proof", [](SimpSolver& S) {
          S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
+         S.use_factor = S.use_congruence = true;
          S.inprocess_interval = 3;
          S.next_inprocess = 3;
          S.simp_garbage_frac = 1e-9;
@@ -219,17 +233,31 @@ cnf::Formula tseitinK4(int charges) {
     return b.f;
 }
 
-cnf::Formula pigeonhole(int holes, int pigeons) {
+// At most k pigeons per hole, by one clause per k + 1 pigeons (in lexicographic order): products of
+// literal sets throughout.
+cnf::Formula pigeonholeK(int holes, int pigeons, int k) {
     Builder b;
     std::vector<std::vector<int>> p(pigeons, std::vector<int>(holes));
     for (auto& row : p)
         for (int& x : row) x = b.var();
     for (auto& row : p) b.add(row);
-    for (int h = 0; h < holes; h++)
-        for (int i = 0; i < pigeons; i++)
-            for (int j = i + 1; j < pigeons; j++) b.add({-p[i][h], -p[j][h]});
+    std::vector<int>               c;
+    std::function<void(int, int)> subsets = [&](int h, int from) {
+        if ((int)c.size() == k + 1) {
+            b.add(c);
+            return;
+        }
+        for (int i = from; i < pigeons; i++) {
+            c.push_back(-p[i][h]);
+            subsets(h, i + 1);
+            c.pop_back();
+        }
+    };
+    for (int h = 0; h < holes; h++) subsets(h, 0);
     return b.f;
 }
+
+cnf::Formula pigeonhole(int holes, int pigeons) { return pigeonholeK(holes, pigeons, 1); }
 
 // Two adders of 2-bit numbers, ripple-carry against multiplexed sums, asserted to differ; with
 // 'bug' the second uses an AND where an OR belongs.
@@ -248,6 +276,71 @@ cnf::Formula adderMiter(bool bug) {
     return b.f;
 }
 
+// The product {1, 2, 3} x {4 v 7, 5, 6} with some of its clauses twice, and clauses that tie the
+// factors together; 'close' adds the clause that makes it unsatisfiable.
+cnf::Formula productWithCopies(bool close) {
+    Builder b;
+    for (int i = 0; i < 7; i++) b.var();
+    for (int a : {1, 2, 3}) {
+        b.add({a, 4, 7});
+        b.add({a, 5});
+        b.add({a, 6});
+    }
+    b.add({1, 5});
+    b.add({2, 4, 7});
+    b.add({-1, -2});
+    b.add({-2, -3});
+    b.add({-1, -3});
+    b.add({-5, -6});
+    if (close) b.add({-4});
+    if (close) b.add({-7});
+    return b.f;
+}
+
+// One circuit of AND, OR, XOR and if-then-else gates over n inputs, built twice with the inputs of
+// each gate in another order, and the two outputs asserted to differ (unless 'same'): equal by
+// construction, unless 'bug' changes one gate of the second copy.
+cnf::Formula twinCircuits(int n, int depth, uint64_t seed, bool bug, bool same = false) {
+    Builder  b;
+    cnf::Rng rng(seed);
+    std::vector<int> ins;
+    for (int i = 0; i < n; i++) ins.push_back(b.var());
+    struct Step {
+        int kind, x, y, z;  // indexes into the signals so far
+        bool nx, ny;
+    };
+    std::vector<Step> steps;
+    int               signals = n;
+    // Each gate over three distinct signals, the recent ones most of the time.
+    for (int d = 0; d < depth; d++, signals++) {
+        auto pick = [&]() { return rng.chance(0.7) ? signals - 1 - rng.below(std::min(signals, 4)) : rng.below(signals); };
+        int  x = pick(), y = pick(), z = pick();
+        while (y == x) y = rng.below(signals);
+        while (z == x || z == y) z = rng.below(signals);
+        steps.push_back({rng.below(4), x, y, z, rng.chance(0.3), rng.chance(0.3)});
+    }
+    int outs[2];
+    for (int copy = 0; copy < 2; copy++) {
+        std::vector<int> sig = ins;
+        for (size_t k = 0; k < steps.size(); k++) {
+            const Step& st = steps[k];
+            int x = st.nx ? -sig[st.x] : sig[st.x], y = st.ny ? -sig[st.y] : sig[st.y], z = sig[st.z];
+            if (copy == 1) std::swap(x, y);
+            int kind = copy == 1 && bug && k + 1 == steps.size() / 2 ? (st.kind + 1) % 4 : st.kind;
+            // The second copy's if-then-else takes its swapped branches back.
+            int o = kind == 0 ? b.and2(x, y) : kind == 1 ? b.or2(x, y) : kind == 2 ? b.xor2(x, y)
+                                                            : copy == 1 ? b.ite(z, y, x) : b.ite(z, x, y);
+            sig.push_back(o);
+        }
+        outs[copy] = sig.back();
+    }
+    if (same)
+        b.add({outs[0], outs[1]}), b.add({-outs[0], -outs[1]});
+    else
+        b.xorClauses({outs[0], outs[1]}, 1);
+    return b.f;
+}
+
 struct Case {
     const char*  name;
     cnf::Formula f;
@@ -261,6 +354,15 @@ std::vector<Case> structuredCases() {
         {"tseitin-even", tseitinK4(0b0101)},
         {"pigeonhole-4-3", pigeonhole(3, 4)},
         {"pigeonhole-3-3", pigeonhole(3, 3)},
+        {"pigeonhole-5-4", pigeonhole(4, 5)},
+        {"at-most-2-7-3", pigeonholeK(3, 7, 2)},
+        {"at-most-2-6-3", pigeonholeK(3, 6, 2)},
+        {"at-most-3-9-2", pigeonholeK(2, 9, 3)},
+        {"product-with-copies", productWithCopies(false)},
+        {"product-with-copies-closed", productWithCopies(true)},
+        {"twin-circuits", twinCircuits(4, 9, 3, false)},
+        {"twin-circuits-bug", twinCircuits(4, 9, 4, true)},
+        {"twin-circuits-opposite", twinCircuits(4, 10, 5, false, true)},
         {"adder-miter", adderMiter(false)},
         {"adder-miter-bug", adderMiter(true)},
     };
@@ -322,6 +424,7 @@ protected:
         std::string formula = tmp.file("f.cnf"), trace = tmp.file("f.drup");
         cnf::writeDimacs(formula, f);
         lbool r;
+        bool  factored = false;  // the trace defines variables by RAT steps
         {
             Inproc S;
             S.verbosity = 0;
@@ -332,13 +435,14 @@ protected:
             }
             r = S.run(f);
             rounds += S.inprocess_rounds;
+            factored = S.factored_vars > 0;
             if (S.certifiedOutput != NULL) S.closeProof();
             if (r == l_True) {
                 EXPECT_TRUE(cnf::satisfies(f, S.modelBits())) << what;
             }
         }
         if (t.proof && r == l_False) {
-            proof::Verdict v = proof::check(formula, trace, true);
+            proof::Verdict v = proof::check(formula, trace, true, factored);
             EXPECT_TRUE(v.accepted) << what << "\n" << v.text;
         }
         return r;
@@ -366,6 +470,63 @@ TEST_F(InprocProof, StructuredFormulasWithTheirProofs) {
                 lbool r = verified(c.f, t, std::string(c.name) + " " + t.name);
                 EXPECT_EQ(r == l_True, cnf::bruteForceSat(c.f)) << c.name << " " << t.name;
             }
+}
+
+// Factoring replaces most of an at-most-k formula's clauses; what it writes is certified with
+// RAT steps on the variables it adds.
+TEST_F(InprocProof, FactoringShrinksAtMostKAndIsCertified) {
+    struct FCase {
+        int holes, pigeons, k;
+    };
+    const FCase cases[] = {{5, 6, 1}, {4, 9, 2}, {4, 8, 2}, {3, 10, 3}, {6, 13, 2}};
+    const Technique factorOnly = {"factor-alone", [](SimpSolver& S) {
+                                      S.use_factor = true;
+                                      S.use_elim = false;
+                                  }, true};
+    for (const FCase& c : cases) {
+        std::string  name = "at-most-" + std::to_string(c.k) + " " + std::to_string(c.pigeons) + "-" + std::to_string(c.holes);
+        cnf::Formula f = pigeonholeK(c.holes, c.pigeons, c.k);
+        for (const Technique* t : {&factorOnly, &techniques[sizeof(techniques) / sizeof(techniques[0]) - 1]}) {
+            lbool r = verified(f, *t, name + " " + t->name);
+            EXPECT_EQ(r == l_True, c.pigeons <= c.k * c.holes) << name << " " << t->name;
+        }
+        Inproc S;
+        S.verbosity = 0;
+        factorOnly.setup(S);
+        S.load(f);
+        int before = S.nClauses();
+        ASSERT_TRUE(S.eliminate(true)) << name;
+        EXPECT_GT(S.factored_vars, 0) << name;
+        EXPECT_EQ(S.nVars(), f.nvars + S.factored_vars) << name;
+        EXPECT_LT(S.nClauses(), before) << name;
+    }
+}
+
+// Congruence closure alone refutes twin circuits: every gate of the second copy merges with its
+// twin, and the miter's outputs then contradict each other without search; certified.
+TEST_F(InprocProof, CongruenceRefutesTwinCircuitsWithoutSearch) {
+    const Technique congruenceOnly = {"congruence-alone", [](SimpSolver& S) {
+                                          S.use_congruence = true;
+                                          S.use_elim = false;
+                                      }, true};
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        cnf::Formula f = twinCircuits(6, 30 + 5 * (int)seed, seed, false);
+        std::string  name = "twins " + std::to_string(seed);
+        EXPECT_EQ(verified(f, congruenceOnly, name), l_False) << name;
+        Inproc S;
+        S.verbosity = 0;
+        congruenceOnly.setup(S);
+        S.load(f);
+        EXPECT_FALSE(S.eliminate(true)) << name;
+        EXPECT_EQ(S.conflicts, 0u) << name;
+        EXPECT_GT(S.congruence_merges, 0) << name;
+        // With one gate changed the answer is the search's, and the model that of the formula.
+        cnf::Formula g = twinCircuits(6, 30 + 5 * (int)seed, seed, true);
+        lbool        r = verified(g, congruenceOnly, name + " bug");
+        if (g.nvars <= 24) {
+            EXPECT_EQ(r == l_True, cnf::bruteForceSat(g)) << name;
+        }
+    }
 }
 
 //=================================================================================================
@@ -711,11 +872,11 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes})
+                     S.modes, S.use_factor, S.use_congruence})
         EXPECT_TRUE(on);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes})
+                     S.modes, S.use_factor, S.use_congruence})
         EXPECT_FALSE(on);
     // An option given by name stays as it was set.
     S.optionsGiven[option_use_xor] = true;
