@@ -157,6 +157,57 @@ TEST(Vivification, RoundsLeaveTheSavedPhasesAlone)
     EXPECT_GT(strengthened, 0u) << "no round shortened a clause";
 }
 
+// The restart, vivification, subsumption and schedule options beyond best, all on with best on
+// short schedules: each one acts in the batch, and every model satisfies the formula.
+TEST(AddedOptions, EachTakesEffectTogether)
+{
+    uint64_t counts[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < 40 && !(counts[0] && counts[1] && counts[2] && counts[3] && counts[4]); i++) {
+        cnf::Rng     rng(1700 + i);
+        cnf::Formula f = cnf::random3Sat(rng, 120, 4.26);
+        TestSolver   S;
+        S.applyConfig("best");
+        eagerSchedules(S);
+        S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+        load(S, f);
+        lbool st = S.solveLimited(vec<Lit>());
+        ASSERT_NE(st, l_Undef);
+        if (st == l_True) {
+            EXPECT_LT(cnf::firstFalsified(f, modelOf(S, f.nvars)), 0) << "seed " << 1700 + i;
+        }
+        uint64_t now[5] = {S.vivifyIrredStrengthened, S.reusedTrails, S.rephasesPostponed, S.modeTickSwitches, S.eagerSubsumed};
+        for (int k = 0; k < 5; k++) counts[k] += now[k];
+    }
+    const char* names[5] = {"irredundant vivification", "trail reuse", "stable-mode rephasing", "mode ticks", "eager subsumption"};
+    for (int k = 0; k < 5; k++) EXPECT_GT(counts[k], 0u) << names[k] << " never acted";
+}
+
+// On unsatisfiable formulas the walks soon stop improving: the adaptive budget cuts the later ones,
+// and the walks flip less in all than with the full budget on the same search up to the first cut.
+TEST(AddedOptions, WalksThatFindNothingCutTheBudget)
+{
+    uint64_t shortened = 0, flips[2] = {0, 0};
+    for (int i = 0; i < scaled(6, 2); i++) {
+        cnf::Rng     rng(1900 + i);
+        cnf::Formula f = cnf::random3Sat(rng, 150, 5.0);
+        for (int adapt = 0; adapt < 2; adapt++) {
+            TestSolver S;
+            S.rephasing = S.walk = true;
+            S.rephaseInt = 1;
+            S.walkEffort = 100000;
+            S.walkAdapt = adapt;
+            load(S, f);
+            S.setConfBudget(3000);
+            lbool st = S.solveLimited(vec<Lit>());
+            ASSERT_NE(st, l_True) << "seed " << 1900 + i;
+            flips[adapt] += S.walkFlips;
+            if (adapt) shortened += S.walksShortened;
+        }
+    }
+    EXPECT_GT(shortened, 0u);
+    EXPECT_LT(flips[1], flips[0]);
+}
+
 // A stop requested while a walk or a vivification round runs ends the solving call from inside
 // that loop, however large its budget: the walk checks every 1024 flips, vivification every clause.
 TEST(Techniques, StopRequestsEndWalksAndVivificationRounds)
