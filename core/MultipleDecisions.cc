@@ -111,13 +111,15 @@ void Solver::closeRound() {
         printLits((Lit*)trail + qhead, numPVs);
         printf("]\n");
     }
+    // The check's report names the round's table as the rounds have always named it.
+    const vec<bool>& frozen = mdm_frozen;
     for (int i = qhead; i < trail.size(); i++) {
         Var v = var(trail[i]);
         candSeen[v] = false;
-        if (mdm_frozen[v]) {
-            printf("c | Var(%d) is elected and mdm_frozen.\n", v + 1);
+        if (frozen[v]) {
+            printf("c | Var(%d) is elected and frozen.\n", v + 1);
             print_wt_clause_set(v);
-            assert(!mdm_frozen[v]);
+            assert(!frozen[v]);
         }
     }
     for (int v = 0; v < nVars(); v++) mdm_frozen[v] = false;
