@@ -130,8 +130,9 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
                 out_learnt.push(q);
         }
 
-        while (!seen[var(trail[index--])]) {}
-        p = trail[index + 1];
+        // Literals of lower levels may lie above the conflict level's on the trail.
+        while (!seen[var(trail[index])] || level(var(trail[index])) < decisionLevel()) index--;
+        p = trail[index--];
         confl = reason(var(p));
         seen[var(p)] = 0;
         pathC--;
@@ -246,7 +247,8 @@ bool Solver::litRedundant(Lit p, uint32_t abstract_levels) {
 void Solver::analyzeFinal(Lit p, vec<Lit>& out_conflict) {
     out_conflict.clear();
     out_conflict.push(p);
-    if (decisionLevel() == 0) return;
+    // A literal of level 0 may lie above the first decision (chronological backtracking).
+    if (decisionLevel() == 0 || level(var(p)) == 0) return;
 
     seen[var(p)] = 1;
     for (int i = trail.size() - 1; i >= trail_lim[0]; i--) {

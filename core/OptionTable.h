@@ -129,6 +129,10 @@
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \
       "Recent learnt clauses checked against the new one")                                                               \
+    X("CORE -- SEARCH", Bool, bool, chrono, "chrono", false, false, 0, true, 1, true,                                     \
+      "Backtrack one level only where the backjump would undo more than chrono-levels levels")                          \
+    X("CORE -- SEARCH", Int, int, chronoLevels, "chrono-levels", 100, 100, 0, true, TREVIUM_IMAX, true,                   \
+      "Levels a backjump may undo before chronological backtracking takes its place (with -chrono)")                    \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

@@ -20,12 +20,14 @@ CRef Solver::propagate() {
     while (qhead < trail.size()) {
         Lit p = trail[qhead++];
         num_props++;
+        // Out of level order (chronological backtracking), a literal implies on its own level.
+        const int binLevel = chrono ? level(var(p)) : decisionLevel();
 
         vec<Watcher>& wbin = watchesBin[p];
         for (int k = 0; k < wbin.size(); k++) {
             Lit imp = wbin[k].blocker;
             if (value(imp) == l_False) return wbin[k].cref;
-            if (value(imp) == l_Undef) uncheckedEnqueue(imp, wbin[k].cref);
+            if (value(imp) == l_Undef) uncheckedEnqueue(imp, binLevel, wbin[k].cref);
         }
 
         vec<Watcher>& ws = watches[p];
@@ -89,7 +91,7 @@ CRef Solver::propagate() {
                 while (i < end) *j++ = *i++;
                 if (tracing()) printf("c Conflict on (%d@%d)\n", var(first) + 1, decisionLevel());
             } else
-                uncheckedEnqueue(first, cr);
+                uncheckedEnqueue(first, chrono ? impliedLevel(c) : decisionLevel(), cr);
         }
         ws.shrink_(i - j);
     }
@@ -100,6 +102,10 @@ CRef Solver::propagate() {
 
 void Solver::cancelUntil(int level, bool savePolarity) {
     if (decisionLevel() <= level) return;
+    if (chrono) {
+        cancelKeeping(level, savePolarity);
+        return;
+    }
     for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
         Var x = var(trail[c]);
         assigns[x] = l_Undef;

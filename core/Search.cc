@@ -82,6 +82,11 @@ lbool Solver::search(int) {
             conflictsRestarts++;
             if (conflicts % 5000 == 0 && var_decay < 0.95) var_decay += 0.01;
             if (verbosity >= 1 && conflicts % verbEveryConflicts == 0) printProgressLine();
+            if (chrono) {
+                ConflictLevel at = backToConflictLevel(confl);
+                if (at == ConflictLevel::Refuted) return l_False;
+                if (at == ConflictLevel::Repaired) continue;
+            }
             if (decisionLevel() == 0) return l_False;
             learnFrom(confl, learnt_clause, selectors, blocked);
         } else {
@@ -136,14 +141,14 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
     sumLBD += nblevels;
 
     if (targetPhases || rephasing) savePhases(trail_lim[decisionLevel() - 1]);
-    cancelUntil(backtrack_level);
+    cancelUntil(chrono ? chronoTarget(backtrack_level) : backtrack_level);
     if (certifiedUNSAT) proofAdd(learnt_clause);
     if (sharing != nullptr && (learnt_clause.size() <= 2 || nblevels <= (unsigned)share_lbd))
         exportClause(learnt_clause, nblevels);
     if (learn_hook != nullptr && learnt_clause.size() <= learn_max_size) learn_hook(learn_data, learnt_clause);
 
     if (learnt_clause.size() == 1) {
-        uncheckedEnqueue(learnt_clause[0]);
+        uncheckedEnqueue(learnt_clause[0], 0, CRef_Undef);
         nbUn++;
     } else {
         unsigned lbd = eagerSubsume ? eagerSubsumeRecent(learnt_clause) : UINT32_MAX;
@@ -155,7 +160,7 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
         learnts.push(cr);
         attachClause(cr);
         claBumpActivity(ca[cr]);
-        uncheckedEnqueue(learnt_clause[0], cr);
+        uncheckedEnqueue(learnt_clause[0], backtrack_level, cr);
     }
     varDecayActivity();
     claDecayActivity();

@@ -308,6 +308,7 @@ protected:
     Lit      pickBranchLit();
     void     newDecisionLevel() { trail_lim.push(trail.size()); }
     void     uncheckedEnqueue(Lit p, CRef from = CRef_Undef);
+    void     uncheckedEnqueue(Lit p, int level, CRef from);
     void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
@@ -378,6 +379,17 @@ protected:
     bool vivify();
     bool vivifyRound(vec<CRef>& list, int& next, uint64_t budget);
     bool vivifyClause(CRef cr, vec<Lit>& out);
+
+    // Chronological backtracking (core/Chrono.cc). A conflict is met on the highest level of its
+    // clause, which may lie below the current one: Refuted on level 0, Repaired when one literal
+    // alone is on that level (the solver went back below it and that literal is implied now),
+    // otherwise Analyse, with the solver back on that level.
+    enum class ConflictLevel { Refuted, Repaired, Analyse };
+    ConflictLevel backToConflictLevel(CRef confl);
+    int           chronoTarget(int backjump);
+    int           impliedLevel(const Clause& c) const;
+    void          watchHighest(CRef cr);
+    void          cancelKeeping(int level, bool savePolarity);
 
     // Eager subsumption of the latest learnt clauses; the lowest LBD among those removed.
     unsigned eagerSubsumeRecent(const vec<Lit>& learnt);
@@ -477,14 +489,16 @@ inline void Solver::checkGarbage(double gf) {
     if (ca.wasted() > ca.size() * gf) garbageCollect();
 }
 
-inline void Solver::uncheckedEnqueue(Lit p, CRef from) {
+inline void Solver::uncheckedEnqueue(Lit p, int lvl, CRef from) {
     assert(value(p) == l_Undef);
     lock[var(p)] = true;
     assigns[var(p)] = lbool(!sign(p));
-    vardata[var(p)] = mkVarData(from, decisionLevel());
+    vardata[var(p)] = mkVarData(from, lvl);
     trail.push_(p);
     if (tracing()) traceAssign(p);
 }
+
+inline void Solver::uncheckedEnqueue(Lit p, CRef from) { uncheckedEnqueue(p, decisionLevel(), from); }
 
 inline bool Solver::enqueue(Lit p, CRef from) {
     if (value(p) != l_Undef) return value(p) != l_False;

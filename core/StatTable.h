@@ -57,6 +57,8 @@
     X(walkAdapt, uint64_t, walksShortened, "shortened-walks", "shortened walks")                          \
     X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
+    X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \
+    X(chrono, uint64_t, chronoRepairs, "chrono-repairs", "conflicts repaired by one implication")         \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \

@@ -81,6 +81,7 @@ class Fuzzer:
         # With --liar the program's answers pass through liar.py, which corrupts them.
         self.command = [sys.executable, os.path.join(HERE, "liar.py"), self.trevium, args.liar] if args.liar else [self.trevium]
         self.drup_check = os.path.abspath(args.drup_check)
+        self.always = args.always.split()
         self.cadical = shutil.which("cadical")
         self.timeout = args.timeout or (240 if args.sanitized else 60)
         self.tmp = tempfile.mkdtemp(prefix="trevium-fuzz-")
@@ -466,6 +467,7 @@ class Fuzzer:
         args = options.sample(rng, self.options, self.extra)
         if "config" in self.extra and not any(a.startswith("-config=") for a in args) and rng.random() < 0.6:
             args.insert(0, "-config=" + rng.choice(self.extra["config"]))
+        args += self.always
         if rng.random() < 0.05:
             args.append("-verb=%d" % rng.choice((1, 2)))
             args.append("-vv=%d" % rng.choice((1, 100)))
@@ -641,6 +643,8 @@ def main():
     ap.add_argument("--sanitized", action="store_true", help="the binary runs under the sanitizers")
     ap.add_argument("--save", help="shrink failures and write them as fixtures into this directory")
     ap.add_argument("--shrink-max", type=int, default=5, help="failures to shrink at most")
+    ap.add_argument("--always", default="", help="options after the sampled ones in every run (split at blanks), "
+                    "e.g. one technique forced on under every combination")
     ap.add_argument("--progress", type=int, default=0, help="print a line every N runs")
     ap.add_argument("--replay", help="run the fixtures of this directory instead of random jobs")
     ap.add_argument("--liar", choices=["model", "unsat", "status", "exit"],
