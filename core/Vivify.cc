@@ -78,7 +78,8 @@ bool Solver::vivifyRound(vec<CRef>& list, int& next, uint64_t budget) {
     vec<Lit> out;
     bool     refuted = false;
     int      n = list.size();
-    for (int step = 0; step < n && propagations < limit && !interrupted() && !refuted; step++) {
+    // A refutation ends the round before the caller is asked whether to stop: its state is a conflict.
+    for (int step = 0; step < n && !refuted && propagations < limit && !interrupted(); step++) {
         if (next >= list.size()) next = 0;
         CRef    cr = list[next++];
         Clause& c = ca[cr];

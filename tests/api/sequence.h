@@ -28,6 +28,8 @@ struct SequenceShape {
     double ratio;         // clauses per variable the formula grows towards
     double limit_chance;  // chance of a conflict or propagation limit on a call
     int    threads = 1;   // the solver's search threads
+    // Options set by name before the first call, as name and value in turn.
+    std::vector<std::pair<const char*, const char*>> options = {};
 };
 
 inline std::vector<int> randomClause(cnf::Rng& rng, int nvars) {
@@ -56,6 +58,7 @@ inline std::pair<int, int> runSequence(uint64_t seed, const SequenceShape& shape
     if (shape.threads > 1) {
         EXPECT_EQ(trevium_set_option(s, "threads", std::to_string(shape.threads).c_str()), 0);
     }
+    for (const auto& o : shape.options) EXPECT_EQ(trevium_set_option(s, o.first, o.second), 0) << o.first;
     cnf::Formula f;
     int          nvars = shape.start_vars;
     bool         refuted = false;

@@ -34,6 +34,11 @@ TEST(IpasirPeer, RandomCallsAgreeWithThePeer) {
         {20, 60, 80, 5.0, 0.2},
         {40, 80, 60, 4.2, 0.1, 3},
         {100, 150, 40, 4.26, 0.0, 4},
+        // Every backjump chronological, alone and under best.
+        {40, 80, 60, 4.2, 0.1, 1, {{"chrono", "1"}, {"chrono-levels", "0"}}},
+        {100, 150, 40, 4.26, 0.1, 1, {{"config", "best"}, {"chrono", "1"}, {"chrono-levels", "0"}}},
+        // and in the threads, which share their clauses.
+        {40, 80, 60, 4.2, 0.1, 3, {{"chrono", "1"}, {"chrono-levels", "0"}}},
     };
     int sat = 0, unsat = 0;
     for (const SequenceShape& shape : shapes)

@@ -17,20 +17,6 @@ using trevium::Value;
 
 namespace {
 
-cnf::Formula pigeons(int holes) {
-    cnf::Formula f;
-    auto         p = [holes](int i, int j) { return i * holes + j + 1; };
-    for (int i = 0; i <= holes; i++) {
-        std::vector<int> c;
-        for (int j = 0; j < holes; j++) c.push_back(p(i, j));
-        f.add(c);
-    }
-    for (int j = 0; j < holes; j++)
-        for (int i = 0; i <= holes; i++)
-            for (int k = i + 1; k <= holes; k++) f.add({-p(i, j), -p(k, j)});
-    return f;
-}
-
 void load(trevium::Solver& s, const cnf::Formula& f) {
     for (const auto& c : f.clauses) s.addClause(c);
 }
@@ -53,7 +39,7 @@ TEST(Threads, AnswersAgreeWithOneThread) {
         cnf::Formula     f;
         std::vector<int> assumptions;
     };
-    std::vector<Case> cases = {{"pigeons 7", pigeons(7), {}}, {"pigeons 6 under assumptions", pigeons(6), {1, -9, 15}}};
+    std::vector<Case> cases = {{"pigeons 7", cnf::pigeonhole(7), {}}, {"pigeons 6 under assumptions", cnf::pigeonhole(6), {1, -9, 15}}};
     for (int i = 0; i < 6; i++) {
         cnf::Formula f = cnf::random3Sat(rng, 120 + 20 * i, 4.2);
         cases.push_back({"random " + std::to_string(i), f, {}});
@@ -123,7 +109,7 @@ TEST(Threads, LaterClausesReachEveryThread) {
 // An interrupt from another thread, the terminate callback and a conflict limit each stop a call
 // whose threads cannot finish, and the next call answers.
 TEST(Threads, EveryStopEndsAllThreads) {
-    cnf::Formula hard = pigeons(11);
+    cnf::Formula hard = cnf::pigeonhole(11);
     {
         trevium::Solver s;
         s.setOption("threads", "4");
@@ -156,7 +142,7 @@ TEST(Threads, ProofOutputIsRefused) {
     std::string       error;
     ASSERT_TRUE(s.setOption("certified-output", path, &error)) << error;
     ASSERT_TRUE(s.setOption("threads", "2", &error)) << error;
-    load(s, pigeons(4));
+    load(s, cnf::pigeonhole(4));
     try {
         s.solve();
         ADD_FAILURE() << "a threaded call with proof output answered";

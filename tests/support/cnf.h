@@ -176,6 +176,22 @@ inline Formula random3Sat(Rng& rng, int nvars, double ratio = 4.26)
     return f;
 }
 
+// The pigeonhole formula of holes + 1 pigeons in 'holes' holes: unsatisfiable.
+inline Formula pigeonhole(int holes)
+{
+    Formula f;
+    auto    p = [holes](int i, int j) { return i * holes + j + 1; };
+    for (int i = 0; i <= holes; i++) {
+        std::vector<int> c;
+        for (int j = 0; j < holes; j++) c.push_back(p(i, j));
+        f.add(c);
+    }
+    for (int j = 0; j < holes; j++)
+        for (int i = 0; i <= holes; i++)
+            for (int k = i + 1; k <= holes; k++) f.add({-p(i, j), -p(k, j)});
+    return f;
+}
+
 // 3-SAT near the threshold with the irregular input a solver must also take: units, repeated
 // clauses, repeated literals, tautologies, clauses of other lengths and, rarely, the empty clause.
 inline Formula randomMessy(Rng& rng, int nvars)

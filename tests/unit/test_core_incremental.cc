@@ -13,6 +13,7 @@ struct Mode {
     int         mdmRounds;
     bool        best;   // every search technique, on short schedules
     bool        added;  // and the restart, vivification, subsumption and schedule options beyond best
+    bool        chrono = false;  // every backjump chronological
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
@@ -28,6 +29,10 @@ const Mode modes[] = {
     {"incremental_added", true, 0, true, true},
     {"plain_added", false, 0, true, true},
     {"plain_added_mdm", false, 4, true, true},
+    {"incremental_chrono", true, 0, false, false, true},
+    {"plain_chrono_mdm", false, 4, false, false, true},
+    {"incremental_best_chrono", true, 0, true, false, true},
+    {"plain_added_chrono", false, 0, true, true, true},
 };
 
 class Assumptions : public ::testing::TestWithParam<Mode> {};
@@ -37,6 +42,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
     const Mode& mode = GetParam();
     int         answers[3] = {0, 0, 0};  // SAT, UNSAT under assumptions, UNSAT outright
     uint64_t    techniques = 0;          // mode switches and rephases, when switched on
+    uint64_t    chronoBacktracks = 0;
     int         n = scaled(120, 30);
     for (int trial = 0; trial < n && !HasFailure(); trial++) {
         cnf::Rng     rng(300 + trial);
@@ -52,6 +58,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             eagerSchedules(S);
         }
         if (mode.added) S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+        if (mode.chrono) {
+            S.chrono = true;
+            S.chronoLevels = 0;
+        }
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);
@@ -91,6 +101,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             answers[st == l_True ? 0 : S.conflict.size() > 0 ? 1 : 2]++;
         }
         techniques += S.modeSwitches + S.rephases + S.reusedTrails;
+        chronoBacktracks += S.chronoBacktracks;
+    }
+    if (mode.chrono) {
+        EXPECT_GT(chronoBacktracks, 0u) << "no backjump was chronological";
     }
     if (mode.best) {
         EXPECT_GT(techniques, 0u) << "the search techniques never ran";

@@ -29,6 +29,7 @@ uint64_t reusedTrails(const TestSolver& S) { return S.reusedTrails; }
 uint64_t postponedRephases(const TestSolver& S) { return S.rephasesPostponed; }
 uint64_t tickModeSwitches(const TestSolver& S) { return S.modeTickSwitches; }
 uint64_t eagerSubsumed(const TestSolver& S) { return S.eagerSubsumed; }
+uint64_t chronoBacktracks(const TestSolver& S) { return S.chronoBacktracks; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
@@ -50,6 +51,13 @@ void allAddedOptions(TestSolver& S)
     S.applyConfig("best");
     eagerSchedules(S);
     S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+}
+
+// Every backjump chronological at 0 levels; at 1, those that undo two levels or more.
+void chronoAt(TestSolver& S, int levels)
+{
+    S.chrono = true;
+    S.chronoLevels = levels;
 }
 
 void tinyReduce(TestSolver& S, int first)
@@ -113,6 +121,13 @@ const Config configs[] = {
      eagerSubsumed},
     {"best_added", allAddedOptions, anyAdded},
     {"best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0); }, anyAdded},
+    {"chrono0", [](TestSolver& S) { chronoAt(S, 0); }, chronoBacktracks},
+    {"chrono1", [](TestSolver& S) { chronoAt(S, 1); }, chronoBacktracks},
+    {"chrono0_reduce1_ccmin1", [](TestSolver& S) { chronoAt(S, 0), tinyReduce(S, 1), S.ccmin_mode = 1; }, chronoBacktracks},
+    {"chrono0_mdm3_rearm", [](TestSolver& S) { chronoAt(S, 0), mdm(S, 3, 1, 2); }, chronoBacktracks},
+    {"chrono0_best", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0); }, chronoBacktracks},
+    {"chrono0_best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0), chronoAt(S, 0); },
+     chronoBacktracks},
 };
 
 class RandomFormulas : public ::testing::TestWithParam<Config> {
