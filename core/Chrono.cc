@@ -62,21 +62,21 @@ int Solver::chronoTarget(int backjump) {
 }
 
 // Unassigns the literals above 'level' and keeps the others on the trail in their order; the kept
-// literals above the level's end are propagated again.
+// literals above the level's end are propagated again. The unassigned ones go back to the heap
+// from the top of the trail down, as in-order backtracking puts them back.
 void Solver::cancelKeeping(int level, bool savePolarity) {
     int start = trail_lim[level], j = start;
-    for (int i = start; i < trail.size(); i++) {
+    for (int i = trail.size() - 1; i >= start; i--) {
         Lit p = trail[i];
         Var x = var(p);
-        if (vardata[x].level <= level) {
-            trail[j++] = p;
-            continue;
-        }
+        if (vardata[x].level <= level) continue;
         assigns[x] = l_Undef;
         if (savePolarity && (phase_saving > 1 || (phase_saving == 1 && vardata[x].level == decisionLevel()))) polarity[x] = sign(p);
         insertVarOrder(x);
         lock[x] = false;
     }
+    for (int i = start; i < trail.size(); i++)
+        if (value(trail[i]) == l_True) trail[j++] = trail[i];
     if (qhead > start) qhead = start;
     trail.shrink_(trail.size() - j);
     trail_lim.shrink_(trail_lim.size() - level);

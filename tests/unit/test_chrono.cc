@@ -220,6 +220,29 @@ std::string settingName(const ::testing::TestParamInfo<Setting>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Core, ChronoTrail, ::testing::ValuesIn(settings), settingName);
 
+// A threshold no backjump reaches leaves the trail in level order: the search is the one without
+// the option, conflict for conflict.
+TEST(ChronoBacktrack, UnreachedThresholdIsTheSameSearch)
+{
+    for (const Case& c : cases()) {
+        uint64_t counts[2][3];
+        for (int on = 0; on < 2; on++) {
+            ChronoSolver S;
+            S.applyConfig("best");
+            eagerSchedules(S);
+            if (on) chronoAt(S, INT32_MAX);
+            load(S, c.f);
+            S.setConfBudget(2000);
+            S.solveLimited(vec<Lit>());
+            counts[on][0] = S.conflicts, counts[on][1] = S.decisions, counts[on][2] = S.propagations;
+            if (on) {
+                EXPECT_EQ(S.chronoBacktracks + S.chronoRepairs, 0u) << c.name;
+            }
+        }
+        for (int k = 0; k < 3; k++) EXPECT_EQ(counts[0][k], counts[1][k]) << c.name << " count " << k;
+    }
+}
+
 // Backtracking keeps the literals of the levels it goes back to, in their order, and propagates
 // those above the level's end again.
 TEST(ChronoBacktrack, KeepsLowerLiteralsInOrderAndQueuesThem)
