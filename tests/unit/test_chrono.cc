@@ -171,6 +171,8 @@ const Setting settings[] = {
     {"chrono0", [](ChronoSolver& S) { chronoAt(S, 0); }, true},
     {"chrono1", [](ChronoSolver& S) { chronoAt(S, 1); }, true},
     {"chrono0_ccmin0", [](ChronoSolver& S) { chronoAt(S, 0), S.ccmin_mode = 0; }, true},
+    {"chrono0_mdm",
+     [](ChronoSolver& S) { chronoAt(S, 0), S.mdm_rnds = 3, S.mdm_div = 1, S.mdm_freq = 2; }, true},
     {"chrono0_ccmin1_phase1", [](ChronoSolver& S) { chronoAt(S, 0), S.ccmin_mode = 1, S.phase_saving = 1; }, true},
     {"chrono0_best",
      [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0); }, true},
