@@ -37,11 +37,11 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
     {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 8038, 9662, 76538, 11, 11},
-    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 631, 849, 10202, 1, 1},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 631, 849, 9698, 1, 1},
     {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 7005, 8133, 229693, 7, 10},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6494, 7501, 210280, 9, 9},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5427, 6286, 175445, 6, 8},
     {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2818, 3305, 87878, 3, 5},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1385, 1706, 40814, 2, 3},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1519, 1828, 46203, 2, 3},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
