@@ -162,7 +162,7 @@
       "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
     X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \
       "Congruence closure steps per thousand propagations of the search.")                         \
-    X("INPROC", Bool, bool, use_sweep, "sweep", false, true, 0, true, 1, true,                                            \
+    X("INPROC", Bool, bool, use_sweep, "sweep", false, false, 0, true, 1, true,                                            \
       "Prove the gate outputs that random simulation finds equal or constant by a sub-solver over the gates (SAT sweeping).") \
     X("INPROC", Int, int, sweep_effort, "sweep-effort", 100, 100, 0, true, TREVIUM_IMAX, true,                            \
       "Sweeping sub-solver propagations per thousand propagations of the search.")                                       \

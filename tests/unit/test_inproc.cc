@@ -1054,9 +1054,10 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence, S.use_sweep})
+                     S.modes, S.use_factor, S.use_congruence})
         EXPECT_TRUE(on);
-    // Backbone probing does not pay on the benchmark families.
+    // Sweeping and backbone probing do not pay on the benchmark families.
+    EXPECT_FALSE(S.use_sweep);
     EXPECT_FALSE(S.use_backbone);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
