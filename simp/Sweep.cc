@@ -64,6 +64,7 @@ bool SimpSolver::sweepEquivalences() {
     uint64_t budget = (uint64_t)sweep_effort * (propagations - sweep_props_mark) / 1000 + sweep_base_props;
     sweep_props_mark = propagations;
     sweep_rounds++;
+    int queries_before = sweep_queries, units_before = sweep_units, equivalences_before = sweep_equivalences;
 
     // Until a round proves something, the next ones are put off.
     sweep_delay = std::max(1, 2 * sweep_delay);
@@ -310,7 +311,8 @@ bool SimpSolver::sweepEquivalences() {
         }
     if (verbosity >= 2)
         printf("c sweep: %d gates, %d candidates, %d queries, %d equivalences, %d constants\n", (int)gates.size(),
-               (int)candidates.size(), sweep_queries, (int)equivalences.size(), (int)units.size());
+               (int)candidates.size(), sweep_queries - queries_before, sweep_equivalences - equivalences_before,
+               sweep_units - units_before);
     if (!equivalences.empty() && !substituteEquivalences()) return false;
     for (int i = 0; i < learnt.kept.size();) {
         int size = toInt(learnt.kept[i++]);
