@@ -74,9 +74,9 @@
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
 // (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
-// Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc). Each technique is off by default and on in
-// `best`. The threads of a parallel search are a resource the caller grants, not a technique:
-// `best` keeps one.
+// Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc, Sweep.cc, Backbone.cc). Each technique is off
+// by default and on in `best` where it pays. The threads of a parallel search are a resource the
+// caller grants, not a technique: `best` keeps one.
 #define TREVIUM_ADDED_OPTIONS(X)                                                                                          \
     X("CORE -- CERTIFIED UNSAT", Bool, bool, binaryProof, "certified-binary", false, false, 0, true, 1, true,             \
       "Certified UNSAT in the binary DRAT format (implies -certified)")                                                   \
@@ -166,6 +166,16 @@
       "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
     X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \
       "Congruence closure steps per thousand propagations of the search.")                         \
+    X("INPROC", Bool, bool, use_sweep, "sweep", false, false, 0, true, 1, true,                                            \
+      "Prove the gate outputs that random simulation finds equal or constant by a sub-solver over the gates (SAT sweeping).") \
+    X("INPROC", Int, int, sweep_effort, "sweep-effort", 100, 100, 0, true, TREVIUM_IMAX, true,                            \
+      "Sweeping sub-solver propagations per thousand propagations of the search.")                                       \
+    X("INPROC", Int, int, sweep_conflicts, "sweep-conflicts", 500, 500, 1, true, TREVIUM_IMAX, true,                       \
+      "Conflicts the sweeping sub-solver spends on one candidate.")                                                      \
+    X("INPROC", Bool, bool, use_backbone, "backbone", false, false, 0, true, 1, true,                                      \
+      "Fix the literals that both values of a probed variable imply (backbone literals).")                               \
+    X("INPROC", Int, int, backbone_effort, "backbone-effort", 50, 50, 0, true, TREVIUM_IMAX, true,                        \
+      "Backbone probing propagations per thousand propagations of the search.")                                          \
     X("PARALLEL", Int, int, threads, "threads", 1, 1, 1, true, 64, true,                                                  \
       "Searches run in threads over the simplified formula, sharing short learnt clauses (refused with proof output).")   \
     X("PARALLEL", Int, int, share_lbd, "share-lbd", 2, 2, 0, true, TREVIUM_IMAX, true,                                   \

@@ -75,6 +75,11 @@
     X(use_factor, int, factored_clauses, "factored-clauses", "factored clauses")              \
     X(use_congruence, int, congruence_gates, "congruence-gates", "congruence gates")   \
     X(use_congruence, int, congruence_merges, "congruence-merges", "congruence merges")   \
+    X(use_sweep, int, sweep_rounds, "sweep-rounds", "sweeping rounds")                                   \
+    X(use_sweep, int, sweep_queries, "sweep-queries", "sweeping queries")                               \
+    X(use_sweep, int, sweep_equivalences, "sweep-equivalences", "swept equivalences")                   \
+    X(use_sweep, int, sweep_units, "sweep-units", "swept constants")                                    \
+    X(use_backbone, int, backbones_found, "backbones", "backbone literals")                             \
     X(threads > 1, uint64_t, otherConflicts, "other-conflicts", "conflicts, other threads")              \
     X(threads > 1, uint64_t, otherDecisions, "other-decisions", "decisions, other threads")              \
     X(threads > 1, uint64_t, otherPropagations, "other-propagations", "propagations, other threads")    \

@@ -20,13 +20,8 @@ using namespace Trevium;
 
 namespace {
 
-enum Kind { And, Xor, Ite };
-
-struct Gate {
-    Kind             kind;
-    Lit              out;
-    std::vector<Lit> in;  // AND: the inputs; XOR: two positive literals; ITE: c, t, e
-};
+using Gate = SimpSolver::CircuitGate;
+const Gate::Kind And = Gate::And, Xor = Gate::Xor, Ite = Gate::Ite;
 
 struct KeyHash {
     size_t operator()(const std::vector<int>& k) const {
@@ -50,14 +45,8 @@ uint64_t pairKey(Lit a, Lit b) {
 
 }  // namespace
 
-bool SimpSolver::congruenceClosure() {
-    assert(decisionLevel() == 0);
-    assert(use_simplification && registered());
-    if (!ok) return false;
-    uint64_t budget = (uint64_t)congruence_effort * (propagations - congruence_props_mark) / 1000 + congruence_base_steps;
-    congruence_props_mark = propagations;
-    uint64_t steps = 0;
-
+// The gates among the live clauses over unassigned variables, within 'budget' steps.
+void SimpSolver::extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget) {
     // The live clauses over unassigned variables: binaries by literal, ternaries as sets.
     int                                      nodes = 2 * nVars();
     std::vector<std::vector<Lit>>            bins(nodes);  // bins[a]: every b with a clause (a | b)
@@ -83,7 +72,6 @@ bool SimpSolver::congruenceClosure() {
     }
     auto has = [&](Lit a, Lit b, Lit c) { return triples.count(tripleKey(a, b, c)) > 0; };
 
-    std::vector<Gate> gates;
     std::vector<char> marked(nodes, 0);
     for (CRef cr : longer) {
         if (steps > budget) break;
@@ -133,6 +121,18 @@ bool SimpSolver::congruenceClosure() {
                 }
             }
     }
+}
+
+bool SimpSolver::congruenceClosure() {
+    assert(decisionLevel() == 0);
+    assert(use_simplification && registered());
+    if (!ok) return false;
+    uint64_t budget = (uint64_t)congruence_effort * (propagations - congruence_props_mark) / 1000 + congruence_base_steps;
+    congruence_props_mark = propagations;
+    uint64_t steps = 0;
+
+    std::vector<Gate> gates;
+    extractGates(gates, steps, budget);
     congruence_gates += (int)gates.size();
 
     // Union-find over literals: rep[v] is the literal v stands for, through the merges so far.

@@ -59,7 +59,7 @@ bool SimpSolver::inprocess() {
 
     // With clauses still to come from the caller, variables stay as they are.
     if (incremental || use_simplification || !rounds_eliminate || !(use_elim || use_equiv || use_xor))
-        return (!use_probe || probeFailedLiterals()) && simplify();
+        return (!use_probe || probeFailedLiterals()) && (!use_backbone || probeBackbones()) && simplify();
 
     vec<Var> extra_frozen;
     for (int i = 0; i < assumptions.size(); i++) {

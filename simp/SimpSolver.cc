@@ -22,7 +22,12 @@ SimpSolver::SimpSolver(const SolverOptions& options)
       lucky_tried(false),
       rounds_eliminate(false),
       factor_props_mark(0),
-      congruence_props_mark(0) {
+      congruence_props_mark(0),
+      sweep_props_mark(0),
+      sweep_delay(0),
+      sweep_wait(0),
+      backbone_props_mark(0),
+      backbone_next(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
     ca.extra_clause_field = true;
     vec<Lit> dummy(1, lit_Undef);
@@ -213,7 +218,9 @@ bool SimpSolver::simplificationLoop() {
     if (use_xor && !xorReasoning()) return false;
     if (use_equiv && !substituteEquivalences()) return false;
     if (use_congruence && !congruenceClosure()) return false;
+    if (use_sweep && !sweepEquivalences()) return false;
     if (use_probe && !probeFailedLiterals()) return false;
+    if (use_backbone && !probeBackbones()) return false;
     // Factoring before elimination, which would otherwise resolve the products' variables away.
     if (use_factor && !factorClauses()) return false;
     return simplifyUntilFixpoint();

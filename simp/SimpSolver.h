@@ -2,6 +2,7 @@
 #define Trevium_SimpSolver_h
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Solver.h"
 #include "mtl/KeyHeap.h"
@@ -75,6 +76,14 @@ public:
     // One simplification round at a restart, when due: probing, and with the occurrence lists
     // rebuilt for the round, subsumption, elimination, substitution and XOR reasoning.
     bool inprocess() override;
+
+    // A gate the clauses define: out = AND of the inputs, out = in[0] XOR in[1] over two positive
+    // literals, or out = in[0] ? in[1] : in[2].
+    struct CircuitGate {
+        enum Kind { And, Xor, Ite } kind;
+        Lit              out;
+        std::vector<Lit> in;
+    };
 
 protected:
     // Elimination order: the cheapest variable has the smallest product of its literal counts.
@@ -151,6 +160,13 @@ protected:
     static const uint64_t factor_base_steps = 100000000;  // steps of a pass besides the search's share
     uint64_t  congruence_props_mark;  // propagations when the last congruence closure ended
     static const uint64_t congruence_base_steps = 100000000;
+    uint64_t  sweep_props_mark;  // propagations when the last sweeping round ended
+    static const uint64_t sweep_base_props = 5000000;  // sub-solver propagations of a round besides the search's share
+    // A round that proves nothing puts the next ones off, twice as many each time.
+    int       sweep_delay, sweep_wait;
+    uint64_t  backbone_props_mark;
+    static const uint64_t backbone_base_props = 2000000;
+    Var       backbone_next;  // where the next backbone round starts probing
 
     // The steps shared by the preprocessor and the rounds.
     bool simplificationLoop();
@@ -162,7 +178,8 @@ protected:
     // XOR reasoning (simp/Xor.cc), equivalent literals (simp/Equivalences.cc), probing
     // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
     // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc), congruence closure
-    // (simp/Congruence.cc). Each returns false on a refutation.
+    // (simp/Congruence.cc), SAT sweeping (simp/Sweep.cc), backbones by probing both values of a
+    // variable (simp/Backbone.cc). Each returns false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
@@ -171,6 +188,9 @@ protected:
     void applyLuckyPhases();
     bool factorClauses();
     bool congruenceClosure();
+    void extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget);
+    bool sweepEquivalences();
+    bool probeBackbones();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 
     // Adds a problem clause: an input clause, or one the preprocessor 'derived'; a derived clause

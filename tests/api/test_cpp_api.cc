@@ -169,6 +169,76 @@ TEST(CppApi, VariablesAfterFactoringAreTheCallersOwn) {
     }
 }
 
+// Sweeping and backbones fix and substitute variables during the first call: clauses and
+// assumptions that mention them afterwards bring them back, and every answer stays right.
+TEST(CppApi, SweptVariablesMentionedAgain) {
+    cnf::Rng rng(1919);
+    int64_t  swept = 0;
+    for (int round = 0; round < 20; round++) {
+        trevium::Solver s;
+        ASSERT_TRUE(s.setOption("sweep", "on"));
+        ASSERT_TRUE(s.setOption("backbone", "on"));
+        // Two AND chains and two XOR chains over inputs 1..4 in two orders, asserted equal
+        // (satisfiable): the second copy's signals are equal to the first's.
+        cnf::Formula f;
+        f.nvars = 4;
+        auto gate = [&](bool isXor, int a, int b) {
+            int o = ++f.nvars;
+            if (isXor) {
+                f.add({-o, a, b});
+                f.add({-o, -a, -b});
+                f.add({o, -a, b});
+                f.add({o, a, -b});
+            } else {
+                f.add({-o, a});
+                f.add({-o, b});
+                f.add({o, -a, -b});
+            }
+            return o;
+        };
+        int outs[2][2];
+        for (int copy = 0; copy < 2; copy++) {
+            std::vector<int> order = {1, 2, 3, 4};
+            if (copy == 1)
+                for (int i = 3; i > 0; i--) std::swap(order[(size_t)i], order[(size_t)rng.below(i + 1)]);
+            for (int k = 0; k < 2; k++) {
+                int acc = order[0];
+                for (int i = 1; i < 4; i++) acc = gate(k == 1, acc, order[(size_t)i]);
+                outs[copy][k] = acc;
+            }
+        }
+        f.add({-outs[0][0], outs[1][0]});
+        f.add({outs[0][0], -outs[1][0]});
+        f.add({outs[0][1], outs[1][1]});
+        if (round % 2) f.add({1, 2});
+        for (const auto& c : f.clauses) s.addClause(c);
+        ASSERT_EQ(s.solveLimited(), Result::Sat);
+        EXPECT_GT(s.statistic("sweep-queries"), 0);
+        swept += s.statistic("sweep-equivalences");
+        int n = f.nvars;
+        for (int step = 0; step < 8; step++) {
+            // Clauses and assumptions over the circuits' variables, the swept ones among them.
+            std::vector<int> c = {rng.lit(n), rng.lit(n)};
+            if (rng.chance(0.5)) c.push_back(rng.lit(n));
+            f.add(c);
+            s.addClause(c);
+            std::vector<int> as = {rng.lit(n)};
+            if (rng.chance(0.5)) as.push_back(rng.lit(n));
+            Result r = s.solveLimited(as);
+            ASSERT_EQ(r == Result::Sat, cnf::bruteForceSat(f, as)) << round << " " << step;
+            if (r != Result::Sat) continue;
+            std::vector<bool> m(n);
+            for (int x = 1; x <= n; x++) {
+                ASSERT_NE(s.modelValue(x), Value::Undef) << x;
+                m[x - 1] = s.modelValue(x) == Value::True;
+            }
+            EXPECT_TRUE(cnf::satisfies(f, m)) << round << " " << step;
+            for (int a : as) EXPECT_TRUE(cnf::litTrue(a, m)) << round << " " << step;
+        }
+    }
+    EXPECT_GT(swept, 20);
+}
+
 TEST(CppApi, InterruptFromAnotherThreadStopsTheCall) {
     trevium::Solver s;
     addPigeonHole(s, 11);

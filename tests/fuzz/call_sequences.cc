@@ -394,8 +394,9 @@ void solveAndCompare(Instance& in, cnf::Rng& rng, int nvars)
 std::string setTechniques(cnf::Rng& rng, const std::string& fixed, const std::string& without)
 {
     static const char* const names[] = {"modes", "target-phase", "rephase", "walk",      "tiers",  "vivify", "xor",
-                                        "equiv", "probe",        "gates",   "inprocess", "factor", "congruence"};
-    const int                n = 13;
+                                        "equiv", "probe",        "gates",   "inprocess", "factor", "congruence",
+                                        "sweep", "backbone"};
+    const int                n = 15;
     int                      style = rng.below(4);
     std::vector<bool>        on(n, false);
     for (int i = 0; i < n; i++) on[(size_t)i] = style == 1 || (style == 3 && rng.chance(0.4));

@@ -59,6 +59,9 @@ VALUES = {
     "share-limit": ["0", "10", "100000"],
     "factor-effort": ["0", "1", "1000"],
     "congruence-effort": ["0", "1", "1000"],
+    "sweep-effort": ["0", "1", "100", "10000"],
+    "sweep-conflicts": ["1", "10", "500"],
+    "backbone-effort": ["0", "1", "50", "10000"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when
@@ -85,6 +88,8 @@ TECHNIQUES = {
     "inprocess": ([], ["inprocess-int"]),
     "factor": ([], ["factor-effort"]),
     "congruence": ([], ["congruence-effort"]),
+    "sweep": ([], ["sweep-effort", "sweep-conflicts"]),
+    "backbone": ([], ["backbone-effort"]),
 }
 
 

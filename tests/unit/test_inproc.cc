@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,17 @@ const Technique techniques[] = {
     {"lucky", [](SimpSolver& S) { S.use_lucky = true; }, true},
     {"factor", [](SimpSolver& S) { S.use_factor = true; }, true},
     {"congruence", [](SimpSolver& S) { S.use_congruence = true; }, true},
+    {"sweep", [](SimpSolver& S) { S.use_sweep = true; }, true},
+    {"sweep-short", [](SimpSolver& S) {
+         S.use_sweep = true;
+         S.sweep_conflicts = 1;
+     }, true},
+    {"backbone", [](SimpSolver& S) { S.use_backbone = true; }, true},
+    {"sweep-backbone-rounds", [](SimpSolver& S) {
+         S.use_sweep = S.use_backbone = S.use_inprocess = true;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
     {"factor-rounds", [](SimpSolver& S) {
          S.use_factor = S.use_inprocess = true;
          S.inprocess_interval = 1;
@@ -137,7 +149,7 @@ const Technique techniques[] = {
      }, true},
     {"all", [](SimpSolver& S) {
          S.use_xor = S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_lucky = true;
-         S.use_factor = S.use_congruence = true;
+         S.use_factor = S.use_congruence = S.use_sweep = S.use_backbone = true;
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
@@ -152,7 +164,7 @@ const Technique techniques[] = {
      }, true},
     {"all-proof", [](SimpSolver& S) {
          S.use_equiv = S.use_probe = S.probe_hbr = S.use_gates = S.use_subsume = S.use_inprocess = S.use_asymm = S.use_lucky = true;
-         S.use_factor = S.use_congruence = true;
+         S.use_factor = S.use_congruence = S.use_sweep = S.use_backbone = true;
          S.inprocess_interval = 3;
          S.next_inprocess = 3;
          S.simp_garbage_frac = 1e-9;
@@ -529,6 +541,176 @@ TEST_F(InprocProof, CongruenceRefutesTwinCircuitsWithoutSearch) {
     }
 }
 
+// Two circuits over the same n inputs that agree by associativity and commutativity only: chains
+// of AND and XOR gates over the inputs in two orders, combined alike ('bug' makes one AND of the
+// second an OR). Congruence cannot merge the chains; their outputs are equal all the same. 'equal'
+// asserts the outputs equal instead of different.
+cnf::Formula reassociated(int n, uint64_t seed, bool bug, bool equal = false) {
+    Builder          b;
+    cnf::Rng         rng(seed);
+    std::vector<int> ins;
+    for (int i = 0; i < n; i++) ins.push_back(b.var());
+    int outs[2];
+    for (int copy = 0; copy < 2; copy++) {
+        std::vector<int> order = ins;
+        if (copy == 1)
+            for (int i = n - 1; i > 0; i--) std::swap(order[(size_t)i], order[(size_t)rng.below(i + 1)]);
+        int conj = order[0], parity = order[0];
+        for (int i = 1; i < n; i++) {
+            conj = copy == 1 && bug && i == n / 2 ? b.or2(conj, order[(size_t)i]) : b.and2(conj, order[(size_t)i]);
+            parity = b.xor2(parity, order[(size_t)i]);
+        }
+        outs[copy] = b.or2(conj, parity);
+    }
+    b.xorClauses({outs[0], outs[1]}, equal ? 0 : 1);
+    return b.f;
+}
+
+// A backbone no single probe finds: both values of 1 imply 6 through chains of binary clauses, and
+// clauses over the other variables leave the rest open.
+cnf::Formula twoSidedBackbone() {
+    Builder b;
+    for (int i = 0; i < 9; i++) b.var();
+    b.add({-1, 2});
+    b.add({-2, 6});
+    b.add({1, 3});
+    b.add({-3, 4});
+    b.add({-4, 6});
+    b.add({5, 7, -8});
+    b.add({-5, 8, 9});
+    b.add({6, 7, 9});
+    b.add({-7, -9, 5});
+    return b.f;
+}
+
+// The clauses a DRUP trace adds, in DIMACS literals.
+std::vector<std::vector<int>> addedClauses(const std::string& path) {
+    std::vector<std::vector<int>> out;
+    std::istringstream            in(cnf::readFile(path));
+    std::string                   line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == 'd') continue;
+        std::istringstream ls(line);
+        std::vector<int>   c;
+        for (int l; ls >> l && l != 0;) c.push_back(l);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Sweeping alone, without congruence closure: what simulation suggests and the sub-solver proves.
+// Refutations come without search in the main solver and are certified; on satisfiable formulas
+// every unit and binary clause the trace adds holds in every model (by brute force), and the trace
+// is accepted step by step.
+TEST_F(InprocProof, SweepingProvesTheEquivalencesSimulationSuggests) {
+    struct SCase {
+        std::string  name;
+        cnf::Formula f;
+        bool         refutedWithoutSearch;
+    };
+    std::vector<SCase> cases;
+    for (uint64_t seed = 1; seed <= 4; seed++) {
+        cases.push_back({"reassociated-" + std::to_string(seed), reassociated(4, seed, false), true});
+        cases.push_back({"reassociated-bug-" + std::to_string(seed), reassociated(4, seed, true), false});
+        cases.push_back({"reassociated-equal-" + std::to_string(seed), reassociated(4, seed, false, true), false});
+        cases.push_back({"twins-" + std::to_string(seed), twinCircuits(4, 7, seed, false), true});
+        cases.push_back({"twins-bug-" + std::to_string(seed), twinCircuits(4, 7, seed, true), false});
+    }
+    // One of its gates is no gate to extraction (an if-then-else whose clauses mix): a miter left
+    // to the search.
+    cases.push_back({"adder-miter", adderMiter(false), false});
+    cases.push_back({"adder-miter-bug", adderMiter(true), false});
+    const Technique sweepOnly = {"sweep-alone", [](SimpSolver& S) {
+                                     S.use_sweep = true;
+                                     S.use_elim = false;
+                                 }, true};
+    for (const SCase& c : cases) {
+        ASSERT_LE(c.f.nvars, 26) << c.name;
+        bool  expect = cnf::bruteForceSat(c.f);
+        lbool r = verified(c.f, sweepOnly, c.name);
+        EXPECT_EQ(r == l_True, expect) << c.name;
+
+        std::string formula = tmp.file("s.cnf"), trace = tmp.file("s.drup");
+        cnf::writeDimacs(formula, c.f);
+        Inproc S;
+        S.verbosity = 0;
+        sweepOnly.setup(S);
+        S.certifiedUNSAT = true;
+        S.openProof(trace.c_str());
+        S.load(c.f);
+        bool simplified = S.eliminate(true);
+        S.closeProof();
+        EXPECT_GT(S.sweep_queries, 0) << c.name;
+        if (c.refutedWithoutSearch) {
+            EXPECT_FALSE(simplified) << c.name;
+            EXPECT_EQ(S.conflicts, 0u) << c.name;
+            EXPECT_GT(S.sweep_equivalences, 0) << c.name;
+            continue;
+        }
+        if (!simplified) {
+            EXPECT_FALSE(expect) << c.name;
+            continue;
+        }
+        proof::Verdict v = proof::check(formula, trace, false);
+        EXPECT_TRUE(v.accepted) << c.name << "\n" << v.text;
+        for (const auto& cl : addedClauses(trace)) {
+            if (cl.size() > 2) continue;
+            std::vector<int> negation;
+            for (int l : cl) negation.push_back(-l);
+            EXPECT_FALSE(cnf::bruteForceSat(c.f, negation)) << c.name << ": a fact that fails in a model";
+        }
+    }
+}
+
+// Backbones by probing both values: the literal both imply is fixed, certified, and holds in
+// every model; a formula without one gets none.
+TEST_F(InprocProof, BackbonesHoldInEveryModel) {
+    const Technique backboneOnly = {"backbone-alone", [](SimpSolver& S) {
+                                        S.use_backbone = true;
+                                        S.use_elim = false;
+                                    }, true};
+    cnf::Formula with = twoSidedBackbone();
+    cnf::Formula closed = with;
+    closed.add({-6, 7});
+    closed.add({-6, -7});
+    struct BCase {
+        const char*  name;
+        cnf::Formula f;
+        int          backbone;  // a literal every model has, or 0
+    };
+    cnf::Formula none;
+    none.nvars = 4;
+    none.add({1, 2});
+    none.add({-1, -2});
+    none.add({3, 4});
+    const BCase cases[] = {{"two-sided", with, 6}, {"two-sided-closed", closed, 0}, {"none", none, 0}};
+    for (const BCase& c : cases) {
+        lbool r = verified(c.f, backboneOnly, c.name);
+        EXPECT_EQ(r == l_True, cnf::bruteForceSat(c.f)) << c.name;
+        Inproc S;
+        S.verbosity = 0;
+        backboneOnly.setup(S);
+        S.load(c.f);
+        bool simplified = S.eliminate(true);
+        if (!cnf::bruteForceSat(c.f)) {
+            EXPECT_FALSE(simplified) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(simplified) << c.name;
+        if (c.backbone != 0) {
+            EXPECT_EQ(S.value(lit(c.backbone)), l_True) << c.name;
+            EXPECT_GT(S.backbones_found, 0) << c.name;
+        } else {
+            EXPECT_EQ(S.backbones_found, 0) << c.name;
+        }
+        for (Var v = 0; v < c.f.nvars; v++) {
+            if (S.value(v) == l_Undef) continue;
+            int d = S.value(v) == l_True ? v + 1 : -(v + 1);
+            EXPECT_FALSE(cnf::bruteForceSat(c.f, {-d})) << c.name << ": " << d << " fails in a model";
+        }
+    }
+}
+
 //=================================================================================================
 // What each technique finds.
 
@@ -874,9 +1056,12 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
                      S.modes, S.use_factor, S.use_congruence})
         EXPECT_TRUE(on);
+    // Sweeping and backbone probing do not pay on the benchmark families.
+    EXPECT_FALSE(S.use_sweep);
+    EXPECT_FALSE(S.use_backbone);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence})
+                     S.modes, S.use_factor, S.use_congruence, S.use_sweep, S.use_backbone})
         EXPECT_FALSE(on);
     // An option given by name stays as it was set.
     S.optionsGiven[option_use_xor] = true;
