@@ -67,14 +67,16 @@ def main():
         for n in counts:
             row["best-%d wall" % n] = measure(base + ["-threads=%d" % n], path, args.timeout * n, clauses, args.repeat,
                                               True)
-        answers = {v[0] for k, v in row.items() if k != "formula" and v[0] in ("SAT", "UNSAT")}
-        if len(answers) > 1 or any(v[0].startswith("WRONG") for k, v in row.items() if k != "formula"):
+        answers = {v[0] for v in row.values() if isinstance(v, tuple) and v[0] in ("SAT", "UNSAT")}
+        if len(answers) > 1 or any(isinstance(v, tuple) and v[0].startswith("WRONG") for v in row.values()):
             row["disagree"] = True
         if expect is not None and answers and answers != {expect}:
             row["disagree"] = True
+        row["load"] = os.getloadavg()[0]
         rows.append(row)
         print("%-40s " % row["formula"][:40] + "  ".join("%s %s %.2f" % (k, v[0], v[1]) for k, v in row.items()
-                                                        if k not in ("formula", "disagree")), flush=True)
+                                                        if k not in ("formula", "disagree", "load")) +
+              "  load %.1f" % row["load"], flush=True)
 
     columns = ["best-1 cpu", "cadical cpu"] + ["best-%d wall" % n for n in counts]
     print("\nsolved: " + ", ".join("%s %d" % (c, sum(r[c][0] in ("SAT", "UNSAT") for r in rows)) for c in columns))
@@ -93,9 +95,9 @@ def main():
     if args.csv:
         with open(args.csv, "w", newline="") as f:
             w = csv.writer(f)
-            w.writerow(["formula"] + [x for c in columns for x in (c + " status", c + " seconds")])
+            w.writerow(["formula"] + [x for c in columns for x in (c + " status", c + " seconds")] + ["load"])
             for r in rows:
-                w.writerow([r["formula"]] + [x for c in columns for x in r[c]])
+                w.writerow([r["formula"]] + [x for c in columns for x in r[c]] + ["%.1f" % r["load"]])
     return 1 if any(r.get("disagree") for r in rows) else 0
 
 
