@@ -100,6 +100,8 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     int                                      made = 0;
     bool                                     started = false;
     std::vector<std::thread>                 pool;
+    // Room for every thread now: starting them may then fail only to start one.
+    pool.reserve((size_t)n - 1);
     auto finish = [&](int i, lbool r) {
         int  none = -1;
         bool first = r != l_Undef && winner.compare_exchange_strong(none, i);

@@ -55,6 +55,8 @@ inline std::pair<int, int> runSequence(uint64_t seed, const SequenceShape& shape
     void*        s = ipasir_init();
     if (shape.threads > 1) {
         EXPECT_EQ(trevium_set_option(s, "threads", std::to_string(shape.threads).c_str()), 0);
+        // Small formulas: every thread from the start, not only after thread 0's first propagations.
+        EXPECT_EQ(trevium_set_option(s, "threads-delay", "0"), 0);
     }
     cnf::Formula f;
     int          nvars = shape.start_vars;
