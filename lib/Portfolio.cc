@@ -151,7 +151,8 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
             out.dropped = c->sharedDropped;
         }
         finish(i, out.result);
-        // Each thread frees its own copy, so that the copies of a large formula go in parallel.
+        // Each thread frees its own copy, after the lock, so that the copies of a large formula go
+        // in parallel.
         std::unique_ptr<SimpSolver> gone;
         std::lock_guard<std::mutex> hold(lives);
         gone = std::move(copies[i - 1]);
@@ -172,8 +173,8 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     if (S.threads_delay == 0)
         startOthers();
     else {
-        // A copy costs about a propagation per literal: a formula that thread 0 solves in a few
-        // times that is not worth the others' copies.
+        // A copy costs about as much as a propagation per literal of the formula: one that thread
+        // 0 solves within 'threads_delay' times that needs no copies.
         uint64_t literals = S.clauses_literals + (uint64_t)S.nAssigns() + 1;
         uint64_t delay = (uint64_t)S.threads_delay;
         ports[0].start = startOthers;
