@@ -178,7 +178,9 @@
       "Backbone probing propagations per thousand propagations of the search.")                                          \
     X("PARALLEL", Int, int, threads, "threads", 1, 1, 1, true, 64, true,                                                  \
       "Searches run in threads over the simplified formula, sharing short learnt clauses (refused with proof output).")   \
-    X("PARALLEL", Int, int, share_lbd, "share-lbd", 2, 2, 0, true, TREVIUM_IMAX, true,                                   \
+    X("PARALLEL", Int, int, threads_delay, "threads-delay", 1, 1, 0, true, TREVIUM_IMAX, true,                            \
+      "Thread 0 searches alone until its propagations reach this multiple of the formula's literals (0: all start at once).") \
+    X("PARALLEL", Int, int, share_lbd, "share-lbd", 6, 6, 0, true, TREVIUM_IMAX, true,                                   \
       "Learnt clauses of at most this LBD are shared between the threads, besides units and binary clauses.")           \
     X("PARALLEL", Int, int, share_limit, "share-limit", 100000, 100000, 0, true, TREVIUM_IMAX, true,                      \
       "Literals a thread holds for import at most; clauses beyond are dropped.")

@@ -41,7 +41,7 @@ void ClauseExchange::collect(int to, std::vector<uint32_t>& in) {
 const char* const Solver::parallelProofRefusal =
     "ERROR! Proof output is refused with more than one thread: the threads' clauses make no single proof.";
 
-void Solver::copyFormulaTo(Solver& to, int phases, double seed) const {
+bool Solver::copyFormulaTo(Solver& to, int phases, double seed) const {
     assert(decisionLevel() == 0 && to.nVars() == 0);
     for (Var v = 0; v < nVars(); v++) {
         bool sign = phases == 0 ? polarity[v] != 0 : phases == 1 ? polarity[v] == 0 : drand(seed) < 0.5;
@@ -54,12 +54,15 @@ void Solver::copyFormulaTo(Solver& to, int phases, double seed) const {
     for (int i = 0; i < trail.size() && to.okay(); i++) to.addClause(trail[i]);
     vec<Lit> lits;
     for (int i = 0; i < clauses.size() && to.okay(); i++) {
+        // A large formula takes a while to copy: a stop meanwhile leaves the copy unfinished.
+        if ((i & 4095) == 0 && asynch_interrupt) return false;
         const Clause& c = ca[clauses[i]];
         if (c.mark() != 0) continue;
         lits.clear();
         for (int k = 0; k < c.size(); k++) lits.push(c[k]);
         to.addClause_(lits);
     }
+    return true;
 }
 
 // A record is the size, the LBD and the literal codes. An outbox as full as an inbox may be
@@ -84,6 +87,11 @@ void Solver::exportClause(const vec<Lit>& c, unsigned int lbd) {
 bool Solver::exchangeShared() {
     assert(decisionLevel() == 0 && !certifiedUNSAT);
     SharingPort& port = *sharing;
+    if (port.start && propagations >= port.startAt) {
+        std::function<void()> start = std::move(port.start);
+        port.start = nullptr;
+        start();
+    }
     if (!port.outbox.empty()) {
         sharedDropped += port.exchange->publish(port.id, port.outbox);
         port.outbox.clear();

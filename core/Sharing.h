@@ -2,6 +2,7 @@
 #define Trevium_Sharing_h
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,12 +32,16 @@ private:
     size_t                              limit;
 };
 
-// One thread's side of the exchange: where its exports wait for the next restart.
+// One thread's side of the exchange: where its exports wait for the next restart. Thread 0's
+// port may hold the start of the others, called once at the first restart at which its
+// propagations reach 'startAt': the others copy its formula meanwhile.
 struct SharingPort {
     ClauseExchange*       exchange;
     int                   id;
     std::vector<uint32_t> outbox;
     std::vector<uint32_t> inbox;
+    std::function<void()> start;
+    uint64_t              startAt = 0;
 };
 
 }  // namespace Trevium

@@ -110,7 +110,8 @@ public:
     // Gives 'to', a solver without variables, this one's variables and its formula as simplified
     // on level 0: the units, then the problem clauses, and the assumptions of the current call.
     // 'phases' sets the copy's saved phases: 0 these, 1 their opposites, 2 drawn from 'seed'.
-    void copyFormulaTo(Solver& to, int phases, double seed) const;
+    // False if an interrupt left the copy unfinished.
+    bool copyFormulaTo(Solver& to, int phases, double seed) const;
     static const char* const parallelProofRefusal;
 
     // Memory management.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cinttypes>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,7 @@ void vary(SolverOptions& o, OptionId id, T& field, T value) {
     if (!o.optionsGiven[id]) field = value;
 }
 
+// The copy for 'thread', or null if a stop left it unfinished.
 std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, int thread) {
     const Variant& v = variantOf(thread);
     SolverOptions  o = S;
@@ -55,15 +57,26 @@ std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, int thread) {
     copy->verbosity = -1;
     // The formula comes simplified: the copy only searches, and keeps every variable.
     copy->eliminate(true);
-    S.copyFormulaTo(*copy, v.phases, o.random_seed);
+    if (!S.copyFormulaTo(*copy, v.phases, o.random_seed)) return nullptr;
     return copy;
 }
+
+// What a thread other than 0 leaves behind once its copy is freed.
+struct Outcome {
+    bool               searched = false;
+    lbool              result = l_Undef;
+    std::exception_ptr failure;
+    uint64_t           conflicts = 0, decisions = 0, propagations = 0, exported = 0, imported = 0, dropped = 0;
+    vec<lbool>         model;
+    vec<Lit>           conflict;
+};
 
 }  // namespace
 
 lbool Trevium::solvePortfolio(SimpSolver& S) {
     assert(!S.certifiedUNSAT);
-    if (!S.okay()) return S.Solver::solve_();
+    // Nothing to search, or stopped already: no copies are made.
+    if (!S.okay() || S.interrupted()) return S.Solver::solve_();
     const int n = S.threads;
     ClauseExchange           exchange(n, S.share_limit);
     std::vector<SharingPort> ports(n);
@@ -71,107 +84,148 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
         ports[i].exchange = &exchange;
         ports[i].id = i;
     }
-    S.sharing = &ports[0];
 
-    // Each thread makes its own copy, reading S, which waits meanwhile: no thread searches before
-    // all copies are made. A copy that could not be made, or whose thread did not start, stays
-    // null. Each thread writes its own copy, result and failure; the others read them after the
-    // start or after the joins.
+    // The others start when thread 0 calls for them, on level 0 before its search or at a
+    // restart: each thread then makes its own copy, reading S, which waits meanwhile, and no
+    // thread searches before all copies are made. A copy lives until its thread's search ends;
+    // 'lives' orders its end against the stops the other threads send it. Each thread writes its
+    // own outcome; thread 0 reads them after the joins.
     std::vector<std::unique_ptr<SimpSolver>> copies(n - 1);
-    std::vector<lbool>                       results(n, l_Undef);
-    std::vector<std::exception_ptr>          failures(n);
+    std::vector<Outcome>                     outcomes(n);
     std::atomic<int>                         winner(-1);
+    std::mutex                               lives;
+    bool                                     stopping = false;
     std::mutex                               start_lock;
     std::condition_variable                  start_change;
     int                                      made = 0;
     bool                                     started = false;
+    std::vector<std::thread>                 pool;
+    // Room for every thread now: starting them may then fail only to start one.
+    pool.reserve((size_t)n - 1);
     auto finish = [&](int i, lbool r) {
         int  none = -1;
         bool first = r != l_Undef && winner.compare_exchange_strong(none, i);
         // The first answer, thread 0's stop and any failure end them all.
-        if (!first && i != 0 && failures[i] == nullptr) return;
+        if (!first && i != 0 && outcomes[i].failure == nullptr) return;
         if (i != 0) S.interrupt();
+        std::lock_guard<std::mutex> hold(lives);
+        stopping = true;
         for (int j = 1; j < n; j++)
             if (j != i && copies[j - 1] != nullptr) copies[j - 1]->interrupt();
     };
-
-    uint64_t conflicts0 = S.conflicts;
-    std::vector<std::thread> pool;
-    // A thread the system cannot start (under a memory limit, say) leaves its copy unmade.
-    try {
-        for (int i = 1; i < n; i++)
-            pool.emplace_back([&, i] {
-                try {
-                    copies[i - 1] = makeCopy(S, i);
-                    copies[i - 1]->sharing = &ports[i];
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-                {
-                    std::unique_lock<std::mutex> hold(start_lock);
-                    made++;
-                    start_change.notify_all();
-                    start_change.wait(hold, [&] { return started; });
-                }
-                lbool r = l_Undef;
-                if (failures[i] == nullptr) {
-                    try {
-                        r = copies[i - 1]->simplifyAndSolve(false, false);
-                    } catch (...) {
-                        failures[i] = std::current_exception();
-                    }
-                }
-                results[i] = r;
-                finish(i, r);
-            });
-    } catch (const std::system_error&) {
-    }
-    {
+    auto helper = [&](int i) {
+        Outcome&                    out = outcomes[i];
+        std::unique_ptr<SimpSolver> copy;
+        try {
+            copy = makeCopy(S, i);
+            if (copy != nullptr) copy->sharing = &ports[i];
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        {
+            std::unique_lock<std::mutex> hold(start_lock);
+            made++;
+            start_change.notify_all();
+            start_change.wait(hold, [&] { return started; });
+        }
+        SimpSolver* c = copy.get();
+        {
+            std::lock_guard<std::mutex> hold(lives);
+            copies[i - 1] = std::move(copy);
+            if (stopping && c != nullptr) c->interrupt();
+        }
+        if (c != nullptr && out.failure == nullptr) {
+            out.searched = true;
+            try {
+                out.result = c->simplifyAndSolve(false, false);
+                if (out.result == l_True) c->model.copyTo(out.model);
+                if (out.result == l_False) c->conflict.copyTo(out.conflict);
+            } catch (...) {
+                out.failure = std::current_exception();
+            }
+            out.conflicts = c->conflicts;
+            out.decisions = c->decisions;
+            out.propagations = c->propagations;
+            out.exported = c->sharedExported;
+            out.imported = c->sharedImported;
+            out.dropped = c->sharedDropped;
+        }
+        finish(i, out.result);
+        // Each thread frees its own copy, after the lock, so that the copies of a large formula go
+        // in parallel.
+        std::unique_ptr<SimpSolver> gone;
+        std::lock_guard<std::mutex> hold(lives);
+        gone = std::move(copies[i - 1]);
+    };
+    auto startOthers = [&] {
+        // A thread the system cannot start (under a memory limit, say) is left out.
+        try {
+            for (int i = 1; i < n; i++) pool.emplace_back(helper, i);
+        } catch (const std::system_error&) {
+        }
         std::unique_lock<std::mutex> hold(start_lock);
         start_change.wait(hold, [&] { return made == (int)pool.size(); });
         started = true;
+        start_change.notify_all();
+    };
+
+    uint64_t conflicts0 = S.conflicts;
+    if (S.threads_delay == 0)
+        startOthers();
+    else {
+        // A copy costs about as much as a propagation per literal of the formula: one that thread
+        // 0 solves within 'threads_delay' times that needs no copies.
+        uint64_t literals = S.clauses_literals + (uint64_t)S.nAssigns() + 1;
+        uint64_t delay = (uint64_t)S.threads_delay;
+        ports[0].start = startOthers;
+        ports[0].startAt = S.propagations + (literals > UINT64_MAX / delay ? UINT64_MAX / 2 : literals * delay);
     }
-    start_change.notify_all();
+    S.sharing = &ports[0];
+    lbool result0 = l_Undef;
     try {
-        results[0] = S.Solver::solve_();
+        result0 = S.Solver::solve_();
     } catch (...) {
-        failures[0] = std::current_exception();
+        outcomes[0].failure = std::current_exception();
     }
-    finish(0, results[0]);
-    for (std::thread& t : pool) t.join();
     S.sharing = nullptr;
+    ports[0].start = nullptr;
+    finish(0, result0);
+    for (std::thread& t : pool) t.join();
 
     int w = winner.load();
     if (S.verbosity >= 1)
         for (int i = 0; i < n; i++) {
-            const SimpSolver* t = i == 0 ? &S : copies[i - 1].get();
-            if (t == nullptr) continue;
-            printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported%s\n", i,
-                   i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : t->conflicts,
-                   t->sharedExported, t->sharedImported, i == w ? ", answered" : "");
+            const Outcome& o = outcomes[i];
+            if (i > 0 && !o.searched)
+                printf("c thread %d (%s): not started\n", i, variantOf(i).config);
+            else
+                printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported%s\n", i,
+                       i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : o.conflicts,
+                       i == 0 ? S.sharedExported : o.exported, i == 0 ? S.sharedImported : o.imported,
+                       i == w ? ", answered" : "");
         }
-    for (auto& c : copies) {
-        if (c == nullptr) continue;
-        S.otherConflicts += c->conflicts;
-        S.otherDecisions += c->decisions;
-        S.otherPropagations += c->propagations;
-        S.sharedExported += c->sharedExported;
-        S.sharedImported += c->sharedImported;
-        S.sharedDropped += c->sharedDropped;
+    for (int i = 1; i < n; i++) {
+        const Outcome& o = outcomes[i];
+        S.otherConflicts += o.conflicts;
+        S.otherDecisions += o.decisions;
+        S.otherPropagations += o.propagations;
+        S.sharedExported += o.exported;
+        S.sharedImported += o.imported;
+        S.sharedDropped += o.dropped;
     }
     if (w >= 0) S.winningThread = w;
-    for (const std::exception_ptr& f : failures)
-        if (f != nullptr) std::rethrow_exception(f);
+    for (const Outcome& o : outcomes)
+        if (o.failure != nullptr) std::rethrow_exception(o.failure);
 
-    if (w <= 0) return results[0];
-    // A copy answered: thread 0 was stopped for it, not by its caller.
+    if (w <= 0) return result0;
+    // Another thread answered: thread 0 was stopped for it, not by its caller.
     S.clearInterrupt();
-    SimpSolver& c = *copies[w - 1];
-    if (results[w] == l_True)
-        c.model.copyTo(S.model);
-    else if (c.conflict.size() > 0)
-        c.conflict.copyTo(S.conflict);
+    const Outcome& o = outcomes[w];
+    if (o.result == l_True)
+        o.model.copyTo(S.model);
+    else if (o.conflict.size() > 0)
+        o.conflict.copyTo(S.conflict);
     else
         S.addEmptyClause();
-    return results[w];
+    return o.result;
 }

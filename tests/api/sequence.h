@@ -57,6 +57,8 @@ inline std::pair<int, int> runSequence(uint64_t seed, const SequenceShape& shape
     void*        s = ipasir_init();
     if (shape.threads > 1) {
         EXPECT_EQ(trevium_set_option(s, "threads", std::to_string(shape.threads).c_str()), 0);
+        // Small formulas: every thread from the start, not only after thread 0's first propagations.
+        EXPECT_EQ(trevium_set_option(s, "threads-delay", "0"), 0);
     }
     for (const auto& o : shape.options) EXPECT_EQ(trevium_set_option(s, o.first, o.second), 0) << o.first;
     cnf::Formula f;

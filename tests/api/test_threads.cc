@@ -57,6 +57,8 @@ TEST(Threads, AnswersAgreeWithOneThread) {
                 trevium::Solver s;
                 ASSERT_TRUE(s.setOption("config", config));
                 ASSERT_TRUE(s.setOption("threads", std::to_string(threads)));
+                // These formulas are mostly solved before thread 0 would call the others in.
+                ASSERT_TRUE(s.setOption("threads-delay", threads == 4 ? "1" : "0"));
                 load(s, c.f);
                 ASSERT_EQ(s.solveLimited(c.assumptions), want);
                 if (want == Result::Sat) {

@@ -1686,7 +1686,10 @@ def group_threads(s):
         formulas.append(("medium%d" % i, nvars, clauses, peer_verdict(s.write("m.cnf", cnf_text(nvars, clauses)))))
     php = pigeonhole(8)
     formulas += [("pigeons-8-7 #%d" % k, php[0], php[1], False) for k in range(10)]
+    # Most of these formulas are solved before thread 0 would call the others in: most runs start
+    # them at once.
     configs = [[], ["-config=best"], ["-no-pre"], ["-config=best", "-share-lbd=6", "-share-limit=50"]]
+    configs = [c + ["-threads-delay=0"] for c in configs] + [[], ["-config=best", "-threads-delay=3"]]
     jobs = [(name, nv, cls, ["-threads=%d" % (2 + (k + i) % 7)] + configs[(k + i) % len(configs)], known)
             for i, (name, nv, cls, known) in enumerate(formulas) for k in range(4)]
 

@@ -82,6 +82,7 @@ class Fuzzer:
         self.command = [sys.executable, os.path.join(HERE, "liar.py"), self.trevium, args.liar] if args.liar else [self.trevium]
         self.drup_check = os.path.abspath(args.drup_check)
         self.always = args.always.split()
+        self.threads = [int(n) for n in args.threads.split(",")] if args.threads else []
         self.cadical = shutil.which("cadical")
         self.timeout = args.timeout or (240 if args.sanitized else 60)
         self.tmp = tempfile.mkdtemp(prefix="trevium-fuzz-")
@@ -483,6 +484,11 @@ class Fuzzer:
             mode = rng.choice(["model", "result-file"])
         elif mode == "cube-make":
             args.append("-cube-depth=%d" % rng.randint(1, 4))
+        if self.threads:
+            args = [a for a in args if not a.startswith("-threads=")] + ["-threads=%d" % rng.choice(self.threads)]
+            # Most formulas here are solved before thread 0 would call the others in.
+            if not any(a.startswith("-threads-delay=") for a in args) and rng.random() < 0.7:
+                args.append("-threads-delay=0")
         # Proof output is refused with several threads (a case of the end-to-end tests).
         if mode.startswith("proof"):
             args = [a for a in args if not a.startswith("-threads=")]
@@ -647,6 +653,7 @@ def main():
                     "e.g. one technique forced on under every combination")
     ap.add_argument("--progress", type=int, default=0, help="print a line every N runs")
     ap.add_argument("--replay", help="run the fixtures of this directory instead of random jobs")
+    ap.add_argument("--threads", help="a thread count for every run but the proof runs, drawn from this list (2,4,8)")
     ap.add_argument("--liar", choices=["model", "unsat", "status", "exit"],
                     help="corrupt the program's answers this way (tests the fuzzer itself)")
     ap.add_argument("--expect-caught", metavar="KIND", help="succeed when some run fails with this kind")

@@ -55,6 +55,7 @@ VALUES = {
     "probe-props": ["0", "100", "10000000"],
     "inprocess-int": ["1", "2", "50", "5000"],
     "threads": ["1", "2", "3", "4", "8"],
+    "threads-delay": ["0", "1", "50"],
     "share-lbd": ["0", "2", "6"],
     "share-limit": ["0", "10", "100000"],
     "factor-effort": ["0", "1", "1000"],

@@ -53,7 +53,8 @@ def test_incremental_calls_agree_with_pycosat(seed, threads):
     clauses = []
     refuted = False
     last_model = None  # the last satisfiable call's model and the clauses it answered for
-    with Solver(options={"mdm": seed % 3, "threads": threads}) as s:
+    # Formulas this small are solved before thread 0 would call the others in: all start at once.
+    with Solver(options={"mdm": seed % 3, "threads": threads, "threads-delay": 0}) as s:
         for call in range(40):
             if rng.random() < 0.3:
                 nvars += 1

@@ -78,7 +78,7 @@ TEST(Sharing, ImportsOnLevelZero) {
     s.setDecisionVar(5, false);                // x6 is gone
     s.endOfInput();
     ClauseExchange exchange(2, 1000);
-    SharingPort    port{&exchange, 0, {}, {}};
+    SharingPort    port{&exchange, 0, {}, {}, {}, 0};
     s.sharing = &port;
     exchange.publish(1, records({{5, 1}, {-5, 1, 2}, {6, 3}, {3}, {-3, 4}}));
     ASSERT_TRUE(s.exchangeShared());
@@ -92,5 +92,34 @@ TEST(Sharing, ImportsOnLevelZero) {
     exchange.publish(1, records({{-1}, {-2}}));
     EXPECT_FALSE(s.exchangeShared());
     EXPECT_FALSE(s.okay());
+    s.sharing = nullptr;
+}
+
+// Thread 0's port starts the others once, at the first exchange at which its propagations have
+// reached the mark, and before it imports anything.
+TEST(Sharing, StartsTheOthersOnceAtTheMark) {
+    Opened s;
+    for (int v = 0; v < 3; v++) s.newVar();
+    s.addClause(~mkLit(0), mkLit(1), mkLit(2));
+    s.endOfInput();
+    ClauseExchange exchange(2, 1000);
+    int            starts = 0;
+    size_t         learntsAtStart = 99;
+    SharingPort    port{&exchange, 0, {}, {}, {}, s.propagations + 2};
+    port.start = [&] {
+        starts++;
+        learntsAtStart = (size_t)s.learnts.size();
+    };
+    s.sharing = &port;
+    exchange.publish(1, records({{2, 3}}));
+    ASSERT_TRUE(s.exchangeShared());
+    EXPECT_EQ(starts, 0) << "below the mark";
+    s.propagations += 2;
+    exchange.publish(1, records({{-2, 3}}));
+    ASSERT_TRUE(s.exchangeShared());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(learntsAtStart, 1u) << "started before this exchange's import";
+    ASSERT_TRUE(s.exchangeShared());
+    EXPECT_EQ(starts, 1) << "only once";
     s.sharing = nullptr;
 }
