@@ -48,9 +48,8 @@ bool SimpSolver::congruenceClosure() {
     // The live clauses over unassigned variables, listed per literal in clause order: binaries by
     // their other literal, ternaries by reference. Each list set lies in one flat array, sized by a
     // counting pass, so that a formula of millions of clauses pays a few words per clause.
-    int               nodes = 2 * nVars();
-    std::vector<CRef> longer;
-    std::vector<int>  bin_start(nodes + 1, 0), ter_start(nodes + 1, 0);
+    int              nodes = 2 * nVars();
+    std::vector<int> bin_start(nodes + 1, 0), ter_start(nodes + 1, 0);
     auto live = [&](const Clause& c) {
         if (c.mark() != 0) return false;
         for (int k = 0; k < c.size(); k++)
@@ -62,31 +61,27 @@ bool SimpSolver::congruenceClosure() {
         if (!live(c)) continue;
         steps += c.size();
         if (c.size() == 2) {
-            bin_start[toInt(c[0]) + 1]++;
-            bin_start[toInt(c[1]) + 1]++;
-            continue;
-        }
-        longer.push_back(clauses[i]);
-        if (c.size() == 3)
-            for (int k = 0; k < 3; k++) ter_start[toInt(c[k]) + 1]++;
+            bin_start[toInt(c[0])]++;
+            bin_start[toInt(c[1])]++;
+        } else if (c.size() == 3)
+            for (int k = 0; k < 3; k++) ter_start[toInt(c[k])]++;
     }
+    // Each start first marks its list's end, and the lists fill from their ends, the clauses taken
+    // backwards: the lists come out in clause order, with no second array of positions.
     for (int a = 0; a < nodes; a++) {
         bin_start[a + 1] += bin_start[a];
         ter_start[a + 1] += ter_start[a];
     }
     std::vector<Lit>  bin_lits(bin_start[nodes]);
     std::vector<CRef> ters(ter_start[nodes]);
-    {
-        std::vector<int> bin_fill(bin_start.begin(), bin_start.end() - 1), ter_fill(ter_start.begin(), ter_start.end() - 1);
-        for (int i = 0; i < clauses.size(); i++) {
-            const Clause& c = ca[clauses[i]];
-            if ((c.size() != 2 && c.size() != 3) || !live(c)) continue;
-            if (c.size() == 2) {
-                bin_lits[bin_fill[toInt(c[0])]++] = c[1];
-                bin_lits[bin_fill[toInt(c[1])]++] = c[0];
-            } else {
-                for (int k = 0; k < 3; k++) ters[ter_fill[toInt(c[k])]++] = clauses[i];
-            }
+    for (int i = clauses.size() - 1; i >= 0; i--) {
+        const Clause& c = ca[clauses[i]];
+        if ((c.size() != 2 && c.size() != 3) || !live(c)) continue;
+        if (c.size() == 2) {
+            bin_lits[--bin_start[toInt(c[1])]] = c[0];
+            bin_lits[--bin_start[toInt(c[0])]] = c[1];
+        } else {
+            for (int k = 0; k < 3; k++) ters[--ter_start[toInt(c[k])]] = clauses[i];
         }
     }
     auto bins = [&](Lit a, int& n) {
@@ -121,9 +116,9 @@ bool SimpSolver::congruenceClosure() {
 
     std::vector<Gate> gates;
     std::vector<char> marked(nodes, 0);
-    for (CRef cr : longer) {
-        if (steps > budget) break;
-        const Clause& c = ca[cr];
+    for (int ci = 0; ci < clauses.size() && steps <= budget; ci++) {
+        const Clause& c = ca[clauses[ci]];
+        if (c.size() < 3 || !live(c)) continue;
         // AND gates: y is the literal whose negation implies the negation of every other one.
         for (int k = 0; k < c.size(); k++) {
             Lit y = c[k];

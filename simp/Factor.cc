@@ -48,12 +48,15 @@ public:
     CRef*       begin(int code) { return (CRef*)pool + spans[code].start; }
     CRef*       end(int code) { return begin(code) + spans[code].size; }
     void        truncate(int code, int n) { spans[code].size = (uint32_t)n; }
-    // Room for n entries in an empty list, at the end of the block.
-    void reserve(int code, int n) {
-        Span& s = spans[code];
-        s.start = (uint32_t)pool.size();
-        s.cap = (uint32_t)n;
-        pool.growTo(pool.size() + n);
+    // Before any push: count each entry to come, then lay the lists out with just that room.
+    void count(int code) { spans[code].cap++; }
+    void layOut() {
+        uint32_t at = 0;
+        for (int code = 0; code < spans.size(); code++) {
+            spans[code].start = at;
+            at += spans[code].cap;
+        }
+        pool.growTo((int)at);
     }
     void push(int code, CRef cr) {
         Span& s = spans[code];
@@ -91,16 +94,12 @@ bool SimpSolver::factorClauses() {
         const Clause& c = ca[cr];
         for (int k = 0; k < c.size(); k++) occ.push(toInt(c[k]), cr);
     };
-    {
-        vec<int> count(occ.lists(), 0);
-        for (int i = 0; i < clauses.size(); i++)
-            if (eligible(clauses[i])) {
-                const Clause& c = ca[clauses[i]];
-                for (int k = 0; k < c.size(); k++) count[toInt(c[k])]++;
-            }
-        for (int code = 0; code < occ.lists(); code++)
-            if (count[code] > 0) occ.reserve(code, count[code]);
-    }
+    for (int i = 0; i < clauses.size(); i++)
+        if (eligible(clauses[i])) {
+            const Clause& c = ca[clauses[i]];
+            for (int k = 0; k < c.size(); k++) occ.count(toInt(c[k]));
+        }
+    occ.layOut();
     for (int i = 0; i < clauses.size(); i++)
         if (eligible(clauses[i])) enlist(clauses[i]);
     // The list of 'code' without its deleted clauses; its size.
