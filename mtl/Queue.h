@@ -25,6 +25,7 @@ public:
     }
 
     int size() const { return end >= first ? end - first : end - first + buf.size(); }
+    int slots() const { return buf.size(); }
 
     const T& operator[](int index) const { return buf[(first + index) % buf.size()]; }
     T&       operator[](int index)       { return buf[(first + index) % buf.size()]; }
@@ -43,13 +44,19 @@ public:
         buf[end++] = elem;
         if (end == buf.size()) end = 0;
         if (first != end) return;
-        vec<T> tmp((buf.size() * 3 + 1) >> 1);
-        int i = 0;
-        for (int k = first; k < buf.size(); k++) tmp[i++] = buf[k];
-        for (int k = 0; k < end; k++) tmp[i++] = buf[k];
-        first = 0;
-        end   = buf.size();
-        tmp.moveTo(buf);
+        // Full: the block grows in place (a large one is remapped, not copied), and the shorter
+        // of the ring's two runs moves to make it contiguous again.
+        int n = buf.size();
+        buf.growTo((n * 3 + 1) >> 1);
+        int added = buf.size() - n;
+        if (end <= added) {
+            for (int k = 0; k < end; k++) buf[n + k] = buf[k];
+            end += n;
+        } else {
+            for (int k = n - 1; k >= first; k--) buf[k + added] = buf[k];
+            first += added;
+        }
+        if (end == buf.size()) end = 0;
     }
 };
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "simp/SimpSolver.h"
@@ -31,61 +30,94 @@ struct KeyHash {
     }
 };
 
-uint64_t tripleKey(Lit a, Lit b, Lit c) {
-    int x[3] = {toInt(a), toInt(b), toInt(c)};
-    std::sort(x, x + 3);
-    return ((uint64_t)x[0] << 42) | ((uint64_t)x[1] << 21) | (uint64_t)x[2];
-}
-
-uint64_t pairKey(Lit a, Lit b) {
-    int x = toInt(a), y = toInt(b);
-    if (x > y) std::swap(x, y);
-    return ((uint64_t)x << 32) | (uint64_t)y;
-}
-
 }  // namespace
 
 // The gates among the live clauses over unassigned variables, within 'budget' steps.
 void SimpSolver::extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget) {
-    // The live clauses over unassigned variables: binaries by literal, ternaries as sets.
-    int                                      nodes = 2 * nVars();
-    std::vector<std::vector<Lit>>            bins(nodes);  // bins[a]: every b with a clause (a | b)
-    std::unordered_set<uint64_t>             triples;
-    std::unordered_map<uint64_t, std::vector<Lit>> thirds;  // per pair of a ternary, its third literals
-    std::vector<CRef>                        longer;
+    // The live clauses over unassigned variables, listed per literal in clause order: binaries by
+    // their other literal, ternaries by reference. Each list set lies in one flat array, sized by a
+    // counting pass, so that a formula of millions of clauses pays a few words per clause.
+    int              nodes = 2 * nVars();
+    std::vector<int> bin_start(nodes + 1, 0), ter_start(nodes + 1, 0);
+    auto live = [&](const Clause& c) {
+        if (c.mark() != 0) return false;
+        for (int k = 0; k < c.size(); k++)
+            if (value(c[k]) != l_Undef) return false;
+        return true;
+    };
     for (int i = 0; i < clauses.size(); i++) {
         const Clause& c = ca[clauses[i]];
-        if (c.mark() != 0) continue;
-        bool assigned = false;
-        for (int k = 0; k < c.size() && !assigned; k++) assigned = value(c[k]) != l_Undef;
-        if (assigned) continue;
+        if (!live(c)) continue;
         steps += c.size();
         if (c.size() == 2) {
-            bins[toInt(c[0])].push_back(c[1]);
-            bins[toInt(c[1])].push_back(c[0]);
+            bin_start[toInt(c[0])]++;
+            bin_start[toInt(c[1])]++;
+        } else if (c.size() == 3)
+            for (int k = 0; k < 3; k++) ter_start[toInt(c[k])]++;
+    }
+    // Each start first marks its list's end, and the lists fill from their ends, the clauses taken
+    // backwards: the lists come out in clause order, with no second array of positions.
+    for (int a = 0; a < nodes; a++) {
+        bin_start[a + 1] += bin_start[a];
+        ter_start[a + 1] += ter_start[a];
+    }
+    std::vector<Lit>  bin_lits(bin_start[nodes]);
+    std::vector<CRef> ters(ter_start[nodes]);
+    for (int i = clauses.size() - 1; i >= 0; i--) {
+        const Clause& c = ca[clauses[i]];
+        if ((c.size() != 2 && c.size() != 3) || !live(c)) continue;
+        if (c.size() == 2) {
+            bin_lits[--bin_start[toInt(c[1])]] = c[0];
+            bin_lits[--bin_start[toInt(c[0])]] = c[1];
         } else {
-            longer.push_back(clauses[i]);
-            if (c.size() != 3) continue;
-            triples.insert(tripleKey(c[0], c[1], c[2]));
-            for (int k = 0; k < 3; k++) thirds[pairKey(c[(k + 1) % 3], c[(k + 2) % 3])].push_back(c[k]);
+            for (int k = 0; k < 3; k++) ters[--ter_start[toInt(c[k])]] = clauses[i];
         }
     }
-    auto has = [&](Lit a, Lit b, Lit c) { return triples.count(tripleKey(a, b, c)) > 0; };
+    auto bins = [&](Lit a, int& n) {
+        n = bin_start[toInt(a) + 1] - bin_start[toInt(a)];
+        return bin_lits.data() + bin_start[toInt(a)];
+    };
+    auto ter_size = [&](Lit a) { return ter_start[toInt(a) + 1] - ter_start[toInt(a)]; };
+    auto holds = [](const Clause& d, Lit x) { return d[0] == x || d[1] == x || d[2] == x; };
+    // Is there a ternary (a | b | c)? Its shortest literal list says.
+    auto has = [&](Lit a, Lit b, Lit c) {
+        if (ter_size(b) < ter_size(a)) std::swap(a, b);
+        if (ter_size(c) < ter_size(a)) std::swap(a, c);
+        for (int i = ter_start[toInt(a)]; i < ter_start[toInt(a) + 1]; i++) {
+            const Clause& d = ca[ters[i]];
+            if (holds(d, b) && holds(d, c)) return true;
+        }
+        return false;
+    };
+    // The third literals of the ternaries with a and b, in clause order.
+    std::vector<Lit> thirds;
+    auto thirdsOf = [&](Lit a, Lit b) {
+        thirds.clear();
+        Lit p = ter_size(b) < ter_size(a) ? b : a, q = p == a ? b : a;
+        for (int i = ter_start[toInt(p)]; i < ter_start[toInt(p) + 1]; i++) {
+            const Clause& d = ca[ters[i]];
+            if (!holds(d, q)) continue;
+            for (int k = 0; k < 3; k++)
+                if (d[k] != p && d[k] != q) thirds.push_back(d[k]);
+        }
+        return !thirds.empty();
+    };
 
     std::vector<char> marked(nodes, 0);
-    for (CRef cr : longer) {
-        if (steps > budget) break;
-        const Clause& c = ca[cr];
+    for (int ci = 0; ci < clauses.size() && steps <= budget; ci++) {
+        const Clause& c = ca[clauses[ci]];
+        if (c.size() < 3 || !live(c)) continue;
         // AND gates: y is the literal whose negation implies the negation of every other one.
         for (int k = 0; k < c.size(); k++) {
             Lit y = c[k];
-            const std::vector<Lit>& imp = bins[toInt(~y)];
-            if ((int)imp.size() < c.size() - 1) continue;
-            steps += imp.size() + c.size();
-            for (Lit b : imp) marked[toInt(b)] = 1;
+            int        n_imp;
+            const Lit* imp = bins(~y, n_imp);
+            if (n_imp < c.size() - 1) continue;
+            steps += n_imp + c.size();
+            for (int b = 0; b < n_imp; b++) marked[toInt(imp[b])] = 1;
             bool all = true;
             for (int j = 0; j < c.size() && all; j++) all = j == k || marked[toInt(~c[j])];
-            for (Lit b : imp) marked[toInt(b)] = 0;
+            for (int b = 0; b < n_imp; b++) marked[toInt(imp[b])] = 0;
             if (!all) continue;
             Gate g{And, y, {}};
             for (int j = 0; j < c.size(); j++)
@@ -112,9 +144,8 @@ void SimpSolver::extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, 
                 Lit y = ~l[i], cnd = ~l[j], t = l[3 - i - j];
                 steps++;
                 if (!has(y, ~cnd, ~t)) continue;
-                auto it = thirds.find(pairKey(~y, cnd));
-                if (it == thirds.end()) continue;
-                for (Lit e : it->second) {
+                if (!thirdsOf(~y, cnd)) continue;
+                for (Lit e : thirds) {
                     steps++;
                     if (var(e) == var(t) || var(e) == var(y) || var(e) == var(cnd) || !has(y, cnd, ~e)) continue;
                     gates.push_back(Gate{Ite, y, {cnd, t, e}});

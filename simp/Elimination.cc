@@ -133,9 +133,12 @@ bool SimpSolver::eliminateVar(Var v) {
 
     for (int i = 0; i < cls.size(); i++) removeProblemClause(cls[i]);
 
+    // v's watch lists hold only removed clauses now, unless learnt ones watch v: the lists go.
     occurs.clearList(v);
-    if (watches[mkLit(v)].size() == 0) watches[mkLit(v)].clear(true);
-    if (watches[~mkLit(v)].size() == 0) watches[~mkLit(v)].clear(true);
+    for (Lit p : {mkLit(v), ~mkLit(v)}) {
+        if (watches.lookup(p).size() == 0) watches[p].clear(true);
+        if (watchesBin.lookup(p).size() == 0) watchesBin[p].clear(true);
+    }
 
     return backwardSubsumptionCheck();
 }

@@ -30,6 +30,47 @@ struct Match {
     CRef cr;   // the row's clause with it
 };
 
+// Per literal code, a list of clause references, all lists in one block: a counting pass sizes
+// each exactly, and a list that outgrows its room moves to the end of the block. A million small
+// vectors would cost a header each and, freed, stay with the process.
+class LitLists {
+    struct Span {
+        uint32_t start, size, cap;
+    };
+    vec<Span> spans;
+    vec<CRef> pool;
+
+public:
+    explicit LitLists(int n) : spans(n, Span{0, 0, 0}) {}
+    int         lists() const { return spans.size(); }
+    void        grow(int n) { spans.growTo(n, Span{0, 0, 0}); }
+    int         size(int code) const { return (int)spans[code].size; }
+    CRef*       begin(int code) { return (CRef*)pool + spans[code].start; }
+    CRef*       end(int code) { return begin(code) + spans[code].size; }
+    void        truncate(int code, int n) { spans[code].size = (uint32_t)n; }
+    // Before any push: count each entry to come, then lay the lists out with just that room.
+    void count(int code) { spans[code].cap++; }
+    void layOut() {
+        uint32_t at = 0;
+        for (int code = 0; code < spans.size(); code++) {
+            spans[code].start = at;
+            at += spans[code].cap;
+        }
+        pool.growTo((int)at);
+    }
+    void push(int code, CRef cr) {
+        Span& s = spans[code];
+        if (s.size == s.cap) {
+            uint32_t start = (uint32_t)pool.size();
+            pool.growTo(pool.size() + s.cap + (s.cap >> 1) + 2);
+            for (uint32_t i = 0; i < s.size; i++) pool[start + i] = pool[s.start + i];
+            s.start = start;
+            s.cap = (uint32_t)pool.size() - start;
+        }
+        pool[s.start + s.size++] = cr;
+    }
+};
+
 }  // namespace
 
 bool SimpSolver::factorClauses() {
@@ -41,7 +82,7 @@ bool SimpSolver::factorClauses() {
     uint64_t steps = 0;
 
     // Per literal, the live problem clauses over unassigned variables; deleted ones go lazily.
-    std::vector<std::vector<CRef>> occ(2 * nVars());
+    LitLists occ(2 * nVars());
     auto eligible = [&](CRef cr) {
         const Clause& c = ca[cr];
         if (c.mark() != 0 || c.size() < 2) return false;
@@ -51,25 +92,31 @@ bool SimpSolver::factorClauses() {
     };
     auto enlist = [&](CRef cr) {
         const Clause& c = ca[cr];
-        for (int k = 0; k < c.size(); k++) occ[toInt(c[k])].push_back(cr);
+        for (int k = 0; k < c.size(); k++) occ.push(toInt(c[k]), cr);
     };
     for (int i = 0; i < clauses.size(); i++)
+        if (eligible(clauses[i])) {
+            const Clause& c = ca[clauses[i]];
+            for (int k = 0; k < c.size(); k++) occ.count(toInt(c[k]));
+        }
+    occ.layOut();
+    for (int i = 0; i < clauses.size(); i++)
         if (eligible(clauses[i])) enlist(clauses[i]);
-    auto live = [&](int code) -> std::vector<CRef>& {
-        std::vector<CRef>& cs = occ[code];
-        size_t             j = 0;
-        for (size_t i = 0; i < cs.size(); i++)
-            if (ca[cs[i]].mark() == 0) cs[j++] = cs[i];
-        cs.resize(j);
-        return cs;
+    // The list of 'code' without its deleted clauses; its size.
+    auto live = [&](int code) {
+        int j = 0;
+        for (CRef* c = occ.begin(code); c != occ.end(code); c++)
+            if (ca[*c].mark() == 0) occ.begin(code)[j++] = *c;
+        occ.truncate(code, j);
+        return j;
     };
 
     std::priority_queue<std::pair<int, int>> queue;  // (occurrences, literal code), most first
-    for (int code = 0; code < (int)occ.size(); code++)
-        if (occ[code].size() >= 2) queue.push({(int)occ[code].size(), code});
+    for (int code = 0; code < occ.lists(); code++)
+        if (occ.size(code) >= 2) queue.push({occ.size(code), code});
 
-    std::vector<char>              marked(occ.size(), 0), in_m(occ.size(), 0);
-    std::vector<int>               count(occ.size(), 0), last_row(occ.size(), -1);
+    std::vector<char>              marked(occ.lists(), 0), in_m(occ.lists(), 0);
+    std::vector<int>               count(occ.lists(), 0), last_row(occ.lists(), -1);
     std::vector<Lit>               m_lits;
     std::vector<std::vector<CRef>> rows, kept;  // per rest: its clause with each literal of m_lits
     std::vector<Match>             matches;
@@ -81,15 +128,15 @@ bool SimpSolver::factorClauses() {
         queue.pop();
         Lit l = toLit(code);
         if (value(l) != l_Undef || isEliminated(var(l))) continue;
-        if ((int)live(code).size() != n) {
-            if (occ[code].size() >= 2) queue.push({(int)occ[code].size(), code});
+        if (live(code) != n) {
+            if (occ.size(code) >= 2) queue.push({occ.size(code), code});
             continue;
         }
 
         m_lits.assign(1, l);
         in_m[code] = 1;
         rows.clear();
-        for (CRef cr : occ[code]) rows.push_back({cr});
+        for (CRef* cr = occ.begin(code); cr != occ.end(code); cr++) rows.push_back({*cr});
         for (;;) {
             matches.clear();
             for (int i = 0; i < (int)rows.size(); i++) {
@@ -98,10 +145,11 @@ bool SimpSolver::factorClauses() {
                 // the rarest one, the fewest.
                 Lit rare = lit_Undef;
                 for (int k = 0; k < c.size(); k++)
-                    if (c[k] != l && (rare == lit_Undef || occ[toInt(c[k])].size() < occ[toInt(rare)].size())) rare = c[k];
+                    if (c[k] != l && (rare == lit_Undef || occ.size(toInt(c[k])) < occ.size(toInt(rare)))) rare = c[k];
                 for (int k = 0; k < c.size(); k++)
                     if (c[k] != l) marked[toInt(c[k])] = 1;
-                for (CRef dr : occ[toInt(rare)]) {
+                for (CRef* rc = occ.begin(toInt(rare)); rc != occ.end(toInt(rare)); rc++) {
+                    CRef          dr = *rc;
                     const Clause& d = ca[dr];
                     steps++;
                     if (dr == rows[i][0] || d.mark() != 0 || d.size() != c.size()) continue;
@@ -157,9 +205,9 @@ bool SimpSolver::factorClauses() {
         factored[x] = 1;
         for (Lit p : m_lits) factored[var(p)] = 1;
         factored_vars++;
-        occ.resize(2 * nVars());
-        marked.resize(occ.size(), 0), in_m.resize(occ.size(), 0);
-        count.resize(occ.size(), 0), last_row.resize(occ.size(), -1);
+        occ.grow(2 * nVars());
+        marked.resize(occ.lists(), 0), in_m.resize(occ.lists(), 0);
+        count.resize(occ.lists(), 0), last_row.resize(occ.lists(), -1);
         for (const auto& r : rows) {
             ps.clear();
             ps.push(mkLit(x));
@@ -179,9 +227,9 @@ bool SimpSolver::factorClauses() {
         for (const auto& r : rows)
             for (CRef cr : r) removeProblemClause(cr);
         factored_clauses += (int)(m * k);
-        for (Lit p : m_lits) queue.push({(int)live(toInt(p)).size(), toInt(p)});
-        queue.push({(int)occ[toInt(mkLit(x))].size(), toInt(mkLit(x))});
-        queue.push({(int)occ[toInt(~mkLit(x))].size(), toInt(~mkLit(x))});
+        for (Lit p : m_lits) queue.push({live(toInt(p)), toInt(p)});
+        queue.push({occ.size(toInt(mkLit(x))), toInt(mkLit(x))});
+        queue.push({occ.size(toInt(~mkLit(x))), toInt(~mkLit(x))});
     }
     if (verbosity >= 2) printf("c factoring: %d variables added, %llu steps\n", factored_vars, (unsigned long long)steps);
     return ok;

@@ -21,7 +21,7 @@ struct Occ {
 
 // The occurrence lists of all variables, side by side in one block. A large batch of clauses sizes
 // each list once, in variable order; a list that outgrows its room moves to the end, and once the
-// rooms left behind exceed a quarter of what is in use it is compacted in place. Released, the block goes
+// rooms left behind exceed an eighth of what is in use it is compacted in place. Released, the block goes
 // back to the system at once instead of as a million small pieces. Deleted entries are purged
 // lazily, per list.
 template<class Deleted>
@@ -142,7 +142,7 @@ public:
     void push(Var v, Occ occ) {
         Span& s = spans[v];
         if (s.size == s.cap) {
-            if (wasted > 1024 && wasted > (used - wasted) / 4) compact();
+            if (wasted > 1024 && wasted > (used - wasted) / 8) compact();
             if (s.size == s.cap) moveToEnd(v, s.cap + (s.cap >> 3) + 2);
         }
         Span& t = spans[v];

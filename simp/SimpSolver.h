@@ -108,6 +108,7 @@ protected:
     vec<int>                               n_occ;
     KeyHeap<ElimCost>                      elim_heap;
     Queue<CRef>                            subsumption_queue;
+    static const int                       subsumption_queue_keep = 1 << 16;  // slots kept when it drains
     vec<char>                              frozen;
     vec<char>                              eliminated;
     int                                    bwdsub_assigns;

@@ -123,6 +123,8 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
             }
         }
     }
+    // The input's queue held every clause: its room would stay through elimination unused.
+    if (subsumption_queue.slots() > subsumption_queue_keep) subsumption_queue.clear(true);
     return true;
 }
 

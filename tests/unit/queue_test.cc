@@ -54,6 +54,32 @@ TEST(Queue, KeepsFifoOrderAcrossWrapAroundAndGrowth)
     }
 }
 
+TEST(Queue, GrowthWithEitherRunOfTheRingMovedKeepsFifoOrder)
+{
+    // Growth moves the shorter run of a full ring: the wrapped front run when the ring filled with
+    // 'first' late, the back run when early. The patterns fill it at both.
+    struct Case {
+        int inserts, pops;
+    };
+    for (Case c : {Case{2, 1}, Case{5, 4}, Case{7, 2}, Case{9, 8}, Case{3, 1}}) {
+        Queue<int>      q;
+        std::deque<int> model;
+        int             next = 0;
+        for (int round = 0; round < 200; round++) {
+            for (int k = 0; k < c.inserts; k++) {
+                q.insert(next);
+                model.push_back(next++);
+            }
+            for (int k = 0; k < c.pops; k++) {
+                ASSERT_EQ(q.peek(), model.front()) << c.inserts << "/" << c.pops;
+                q.pop();
+                model.pop_front();
+            }
+            expectSameOrder(q, model);
+        }
+    }
+}
+
 TEST(Queue, ClearEmptiesAndStaysUsable)
 {
     struct Case {
