@@ -129,6 +129,14 @@
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \
       "Recent learnt clauses checked against the new one")                                                               \
+    X("CORE -- SEARCH", Bool, bool, vmtfFocused, "vmtf-focused", false, false, 0, true, 1, true,                        \
+      "Decide in focused mode by a queue of the variables in the order they were last bumped (scores stay the stable mode's)") \
+    X("CORE -- SEARCH", Bool, bool, bumpReasons, "bump-reasons", false, false, 0, true, 1, true,                          \
+      "Bump the variables of the reasons of the learnt clause's literals too")                                           \
+    X("CORE -- SEARCH", Int, int, bumpReasonsLimit, "bump-reasons-limit", 10, 10, 1, true, 1000, true,                    \
+      "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \
+    X("CORE -- SEARCH", Int, int, bumpReasonsRate, "bump-reasons-rate", 100, 100, 1, true, TREVIUM_IMAX, true,            \
+      "Reasons are not bumped while the search averages more decisions per conflict than this")                          \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

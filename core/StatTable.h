@@ -57,6 +57,10 @@
     X(walkAdapt, uint64_t, walksShortened, "shortened-walks", "shortened walks")                          \
     X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
+    X(vmtfFocused, uint64_t, vmtfDecisions, "queue-decisions", "queue decisions")                         \
+    X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
+    X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \
+    X(bumpReasons, uint64_t, reasonBumpsSkipped, "reason-bumps-skipped", "reason bumps skipped")          \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \

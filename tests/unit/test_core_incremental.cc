@@ -51,7 +51,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             S.applyConfig("best");
             eagerSchedules(S);
         }
-        if (mode.added) S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+        if (mode.added) {
+            S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+            S.vmtfFocused = S.bumpReasons = true;
+        }
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);
