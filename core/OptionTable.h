@@ -72,7 +72,7 @@
     X("CORE", Bool, bool, mcv_en, "mcv", true, true, 0, true, 1, true, "enable MCV variables selection")
 
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
-// (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
+// (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc, Vmtf.cc, BumpReasons.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
 // Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc). Each technique is off by default and on in
 // `best`. The threads of a parallel search are a resource the caller grants, not a technique:
@@ -131,7 +131,7 @@
       "Recent learnt clauses checked against the new one")                                                               \
     X("CORE -- SEARCH", Bool, bool, vmtfFocused, "vmtf-focused", false, false, 0, true, 1, true,                        \
       "Decide in focused mode by a queue of the variables in the order they were last bumped (scores stay the stable mode's)") \
-    X("CORE -- SEARCH", Bool, bool, bumpReasons, "bump-reasons", false, false, 0, true, 1, true,                          \
+    X("CORE -- SEARCH", Bool, bool, bumpReasons, "bump-reasons", false, true, 0, true, 1, true,                           \
       "Bump the variables of the reasons of the learnt clause's literals too")                                           \
     X("CORE -- SEARCH", Int, int, bumpReasonsLimit, "bump-reasons-limit", 10, 10, 1, true, 1000, true,                    \
       "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \

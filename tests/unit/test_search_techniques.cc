@@ -22,7 +22,7 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     for (const Case& c : cases) {
         TestSolver S;
         EXPECT_EQ(S.applyConfig(c.name), c.known) << c.name;
-        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume};
+        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume, S.bumpReasons};
         for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
     }
 
