@@ -111,7 +111,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             Lit q = c[j];
             Var v = var(q);
             if (seen[v] || level(v) == 0) continue;
-            if (!isSelector(v)) varBumpActivity(v);
+            if (!isSelector(v)) bumpVar(v);
             seen[v] = 1;
             if (level(v) >= decisionLevel()) {
                 pathC++;
@@ -204,9 +204,14 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
     lbd = computeLBD(out_learnt, out_learnt.size() - selectors.size());
     if (tracing()) printf(" LBD of learnt clause = %d\n", lbd);
 
-    // Literals of the conflict level implied by better learnt clauses get one more bump.
-    for (int k = 0; k < lastDecisionLevel.size(); k++)
-        if (ca[reason(var(lastDecisionLevel[k]))].lbd() < lbd) varBumpActivity(var(lastDecisionLevel[k]));
+    if (bumpReasons) bumpReasonSide(out_learnt);
+    // Literals of the conflict level implied by better learnt clauses get one more bump; the queue
+    // has no second bump.
+    if (vmtfActive())
+        vmtfBump();
+    else
+        for (int k = 0; k < lastDecisionLevel.size(); k++)
+            if (ca[reason(var(lastDecisionLevel[k]))].lbd() < lbd) varBumpActivity(var(lastDecisionLevel[k]));
     lastDecisionLevel.clear();
 
     for (int k = 0; k < analyze_toclear.size(); k++) seen[var(analyze_toclear[k])] = 0;

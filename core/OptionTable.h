@@ -72,7 +72,7 @@
     X("CORE", Bool, bool, mcv_en, "mcv", true, true, 0, true, 1, true, "enable MCV variables selection")
 
 // Beyond the preprocessor and the core above: the binary proof form, the search techniques
-// (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc) and the simplification
+// (core/Modes.cc, Phases.cc, LocalSearch.cc, Tiers.cc, Vivify.cc, Vmtf.cc, BumpReasons.cc) and the simplification
 // techniques (simp/Xor.cc, Equivalences.cc, Probe.cc, Gates.cc, LearntSubsumption.cc,
 // Inprocess.cc, Lucky.cc, Factor.cc, Congruence.cc, Sweep.cc, Backbone.cc). Each technique is off
 // by default and on in `best` where it pays. The threads of a parallel search are a resource the
@@ -133,6 +133,14 @@
       "Backtrack one level only where the backjump would undo more than chrono-levels levels")                          \
     X("CORE -- SEARCH", Int, int, chronoLevels, "chrono-levels", 100, 100, 0, true, TREVIUM_IMAX, true,                   \
       "Levels a backjump may undo before chronological backtracking takes its place (with -chrono)")                    \
+    X("CORE -- SEARCH", Bool, bool, vmtfFocused, "vmtf-focused", false, false, 0, true, 1, true,                        \
+      "Decide in focused mode by a queue of the variables in the order they were last bumped (scores stay the stable mode's)") \
+    X("CORE -- SEARCH", Bool, bool, bumpReasons, "bump-reasons", false, true, 0, true, 1, true,                           \
+      "Bump the variables of the reasons of the learnt clause's literals too")                                           \
+    X("CORE -- SEARCH", Int, int, bumpReasonsLimit, "bump-reasons-limit", 10, 10, 1, true, 1000, true,                    \
+      "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \
+    X("CORE -- SEARCH", Int, int, bumpReasonsRate, "bump-reasons-rate", 100, 100, 1, true, TREVIUM_IMAX, true,            \
+      "Reasons are not bumped while the search averages more decisions per conflict than this")                          \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

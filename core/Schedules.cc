@@ -25,6 +25,13 @@ void Solver::initTechniques() {
     reduceAt = 0;
     vivifyIrredNext = 0;
     vivifyIrredScale = 1;
+    vmtfFirst = vmtfLast = vmtfSearch = var_Undef;
+    vmtfStamps = 0;
+    vmtfLive = false;
+    reasonDecisionRate = 0;
+    reasonDecisionsMark = 0;
+    reasonBumpWait = 0;
+    reasonBumpDelay = 0;
 }
 
 // Once, at the first solving call: the restart queues, the reduction schedule and the focused
@@ -55,6 +62,7 @@ void Solver::startTechniques() {
         modeStartTicks = propagations;
     }
     if (rephasing && rephaseAt == 0) rephaseAt = conflicts + (uint64_t)rephaseInt;
+    if (vmtfFocused) vmtfStart();
     if (reduceInt < 1) reduceInt = 1;
     if (reduceSqrt && reduceAt == 0) reduceAt = conflicts + (uint64_t)reduceInt;
     if ((vivification || vivifyIrred) && vivifyAt == 0) vivifyAt = conflicts + (uint64_t)(firstReduceDB > 10 ? firstReduceDB : 10);

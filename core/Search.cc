@@ -14,11 +14,16 @@ Lit Solver::pickBranchLit() {
     if (numPVs != 0) return lit_Undef;
 
     Var next = var_Undef;
-    for (;;) {
-        if (order_heap.empty()) return lit_Undef;
-        next = order_heap.removeMin();
-        if (!lock[next] && value(next) == l_Undef && decision[next]) break;
-    }
+    if (vmtfActive()) {
+        next = vmtfNextVar();
+        if (next == var_Undef) return lit_Undef;
+        vmtfDecisions++;
+    } else
+        for (;;) {
+            if (order_heap.empty()) return lit_Undef;
+            next = order_heap.removeMin();
+            if (!lock[next] && value(next) == l_Undef && decision[next]) break;
+        }
     return mkLit(next, rnd_pol ? drand(random_seed) < 0.5 : decisionPhase(next));
 }
 
@@ -162,7 +167,8 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
         claBumpActivity(ca[cr]);
         uncheckedEnqueue(learnt_clause[0], backtrack_level, cr);
     }
-    varDecayActivity();
+    // The queue needs no decay: the scores decay only while they decide.
+    if (!vmtfActive()) varDecayActivity();
     claDecayActivity();
 }
 

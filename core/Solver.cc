@@ -80,6 +80,7 @@ Var Solver::newVar(bool sign, bool dvar) {
     trail.capacity(v + 1);
     // The round tables must cover every variable, also those a header did not declare.
     if (lock.size() <= v) mdm_alloc(v + 1);
+    if (vmtfLive) vmtfAppend(v);
     setDecisionVar(v, dvar);
     return v;
 }

@@ -296,6 +296,23 @@ protected:
     double   walkScale;
     int      walkBestFalsified;
 
+    // The focused mode's queue (core/Vmtf.cc): every variable, in the order of its last bump (the
+    // latest last), with the bump's stamp. Above 'vmtfSearch' every variable is assigned.
+    vec<Var>      vmtfPrev, vmtfNext;
+    vec<uint64_t> vmtfStamp;
+    Var           vmtfFirst, vmtfLast, vmtfSearch;
+    uint64_t      vmtfStamps;
+    bool          vmtfLive;  // the queue holds the variables and follows new ones
+    vec<Var>      vmtfBumped;
+
+    // Reason-side bumping (core/BumpReasons.cc): the decisions per conflict on average, the
+    // conflicts still to wait and the wait after the next conflict with too many reason variables.
+    double   reasonDecisionRate;
+    uint64_t reasonDecisionsMark;
+    uint64_t reasonBumpWait;
+    uint64_t reasonBumpDelay;
+    vec<Var> reasonVars;
+
     // Vivification: schedule, the search work it is proportional to, where it goes on.
     uint64_t vivifyAt;
     uint64_t vivifyPropsMark;
@@ -318,6 +335,22 @@ protected:
     uint32_t abstractLevel(Var x) const { return 1u << (level(x) & 31); }
     CRef     reason(Var x) const { return vardata[x].reason; }
     int      level(Var x) const { return vardata[x].level; }
+
+    // The decision queue of focused mode.
+    bool vmtfActive() const { return vmtfFocused && !stable; }
+    void vmtfStart();
+    void vmtfAppend(Var v);
+    void vmtfMoveToLast(Var v);
+    void vmtfBump();
+    Var  vmtfNextVar();
+    // Bumps an analysed variable in the heuristic of the current mode.
+    void bumpVar(Var v) {
+        if (vmtfActive())
+            vmtfBumped.push(v);
+        else
+            varBumpActivity(v);
+    }
+    void bumpReasonSide(const vec<Lit>& learnt);
 
     // Conflict analysis.
     void analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel,
@@ -467,6 +500,7 @@ static inline int saturatingAdd(int a, int b) { return (b > 0 && a > INT32_MAX -
 
 inline void Solver::insertVarOrder(Var x) {
     if (!order_heap.inHeap(x) && decision[x]) order_heap.insert(x);
+    if (vmtfLive && vmtfStamp[x] > vmtfStamp[vmtfSearch]) vmtfSearch = x;
 }
 
 inline void Solver::varBumpActivity(Var v, double inc) {

@@ -59,6 +59,10 @@
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
     X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \
     X(chrono, uint64_t, chronoRepairs, "chrono-repairs", "conflicts repaired by one implication")         \
+    X(vmtfFocused, uint64_t, vmtfDecisions, "queue-decisions", "queue decisions")                         \
+    X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
+    X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \
+    X(bumpReasons, uint64_t, reasonBumpsSkipped, "reason-bumps-skipped", "reason bumps skipped")          \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \

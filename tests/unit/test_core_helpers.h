@@ -62,6 +62,15 @@ struct TestSolver : Solver {
     using Solver::ok;
     using Solver::luby;
     using Solver::vivify;
+    using Solver::vmtfBump;
+    using Solver::vmtfBumped;
+    using Solver::vmtfFirst;
+    using Solver::vmtfLast;
+    using Solver::vmtfNext;
+    using Solver::vmtfPrev;
+    using Solver::vmtfSearch;
+    using Solver::vmtfStamp;
+    using Solver::vmtfStart;
 };
 
 inline Lit lit(int d) { return d > 0 ? mkLit(d - 1) : ~mkLit(-d - 1); }

@@ -57,7 +57,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             S.applyConfig("best");
             eagerSchedules(S);
         }
-        if (mode.added) S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+        if (mode.added) {
+            S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+            S.vmtfFocused = S.bumpReasons = true;
+        }
         if (mode.chrono) {
             S.chrono = true;
             S.chronoLevels = 0;

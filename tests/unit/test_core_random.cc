@@ -30,12 +30,14 @@ uint64_t postponedRephases(const TestSolver& S) { return S.rephasesPostponed; }
 uint64_t tickModeSwitches(const TestSolver& S) { return S.modeTickSwitches; }
 uint64_t eagerSubsumed(const TestSolver& S) { return S.eagerSubsumed; }
 uint64_t chronoBacktracks(const TestSolver& S) { return S.chronoBacktracks; }
+uint64_t queueDecisions(const TestSolver& S) { return S.vmtfDecisions; }
+uint64_t reasonBumps(const TestSolver& S) { return S.reasonBumps; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
 {
     return S.vivifyIrredStrengthened + S.reusedTrails + S.rephasesPostponed + S.walksShortened + S.modeTickSwitches +
-           S.eagerSubsumed;
+           S.eagerSubsumed + S.vmtfDecisions + S.reasonBumps;
 }
 // Every technique of the configuration ran in the batch.
 uint64_t allTechniques(const TestSolver& S) { return S.modeSwitches && S.walks && S.nbReduceDB && S.vivified; }
@@ -51,6 +53,7 @@ void allAddedOptions(TestSolver& S)
     S.applyConfig("best");
     eagerSchedules(S);
     S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+    S.vmtfFocused = S.bumpReasons = true;
 }
 
 // Every backjump chronological at 0 levels; at 1, those that undo two levels or more.
@@ -119,6 +122,17 @@ const Config configs[] = {
     {"eager_subsume_tiers",
      [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume), S.tiers = true, S.eagerSubsumeLimit = 1000; },
      eagerSubsumed},
+    {"vmtf_focused", [](TestSolver& S) { technique(S, &TestSolver::vmtfFocused); }, queueDecisions},
+    // The queue in focused mode, the scores in stable mode; restarts keep what the queue would redo.
+    {"vmtf_focused_modes_reuse",
+     [](TestSolver& S) { technique(S, &TestSolver::vmtfFocused), S.modes = S.trailReuse = true, S.sizeLBDQueue = 10; },
+     queueDecisions},
+    {"vmtf_focused_reduce0", [](TestSolver& S) { technique(S, &TestSolver::vmtfFocused), tinyReduce(S, 0); },
+     queueDecisions},
+    {"bump_reasons", [](TestSolver& S) { technique(S, &TestSolver::bumpReasons); }, reasonBumps},
+    {"bump_reasons_vmtf_tight",
+     [](TestSolver& S) { technique(S, &TestSolver::bumpReasons), S.vmtfFocused = true, S.bumpReasonsLimit = 1; },
+     reasonBumps},
     {"best_added", allAddedOptions, anyAdded},
     {"best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0); }, anyAdded},
     {"chrono0", [](TestSolver& S) { chronoAt(S, 0); }, chronoBacktracks},

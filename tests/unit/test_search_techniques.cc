@@ -22,7 +22,7 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     for (const Case& c : cases) {
         TestSolver S;
         EXPECT_EQ(S.applyConfig(c.name), c.known) << c.name;
-        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume};
+        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume, S.bumpReasons};
         for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
     }
 
@@ -161,25 +161,33 @@ TEST(Vivification, RoundsLeaveTheSavedPhasesAlone)
 // short schedules: each one acts in the batch, and every model satisfies the formula.
 TEST(AddedOptions, EachTakesEffectTogether)
 {
-    uint64_t counts[5] = {0, 0, 0, 0, 0};
-    for (int i = 0; i < 40 && !(counts[0] && counts[1] && counts[2] && counts[3] && counts[4]); i++) {
+    uint64_t counts[7] = {0, 0, 0, 0, 0, 0, 0};
+    auto     allActed = [&counts] {
+        for (uint64_t c : counts)
+            if (c == 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 40 && !allActed(); i++) {
         cnf::Rng     rng(1700 + i);
         cnf::Formula f = cnf::random3Sat(rng, 120, 4.26);
         TestSolver   S;
         S.applyConfig("best");
         eagerSchedules(S);
         S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
+        S.vmtfFocused = S.bumpReasons = true;
         load(S, f);
         lbool st = S.solveLimited(vec<Lit>());
         ASSERT_NE(st, l_Undef);
         if (st == l_True) {
             EXPECT_LT(cnf::firstFalsified(f, modelOf(S, f.nvars)), 0) << "seed " << 1700 + i;
         }
-        uint64_t now[5] = {S.vivifyIrredStrengthened, S.reusedTrails, S.rephasesPostponed, S.modeTickSwitches, S.eagerSubsumed};
-        for (int k = 0; k < 5; k++) counts[k] += now[k];
+        uint64_t now[7] = {S.vivifyIrredStrengthened, S.reusedTrails, S.rephasesPostponed, S.modeTickSwitches,
+                           S.eagerSubsumed,           S.vmtfDecisions, S.reasonBumps};
+        for (int k = 0; k < 7; k++) counts[k] += now[k];
     }
-    const char* names[5] = {"irredundant vivification", "trail reuse", "stable-mode rephasing", "mode ticks", "eager subsumption"};
-    for (int k = 0; k < 5; k++) EXPECT_GT(counts[k], 0u) << names[k] << " never acted";
+    const char* names[7] = {"irredundant vivification", "trail reuse", "stable-mode rephasing", "mode ticks",
+                            "eager subsumption",        "the focused mode's queue", "reason-side bumping"};
+    for (int k = 0; k < 7; k++) EXPECT_GT(counts[k], 0u) << names[k] << " never acted";
 }
 
 // On unsatisfiable formulas the walks soon stop improving: the adaptive budget cuts the later ones,
