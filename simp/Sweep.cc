@@ -46,7 +46,8 @@ void collect(void* data, const vec<Lit>& clause) {
     }
     if (c.owner == nullptr) return;
     c.owner->proofAdd(c.tmp);
-    if (keep) return;
+    // Units and the short clauses stay: the search takes them over.
+    if (keep || clause.size() == 1) return;
     c.lemmas.push(toLit(c.tmp.size()));
     for (int i = 0; i < c.tmp.size(); i++) c.lemmas.push(c.tmp[i]);
 }
