@@ -12,8 +12,7 @@ using namespace Trevium;
 bool SimpSolver::probeBackbones() {
     assert(decisionLevel() == 0);
     if (!ok || propagate() != CRef_Undef) return ok = false;
-    uint64_t limit = propagations + (uint64_t)backbone_effort * (propagations - backbone_props_mark) / 1000 + backbone_base_props;
-    backbone_props_mark = propagations;
+    uint64_t limit = propagations + searchShare(backbone_effort, backbone_props_mark) + backbone_base_props;
 
     vec<char> seen(2 * nVars(), 0);
     vec<Lit>  implied, both;

@@ -158,8 +158,7 @@ bool SimpSolver::congruenceClosure() {
     assert(decisionLevel() == 0);
     assert(use_simplification && registered());
     if (!ok) return false;
-    uint64_t budget = (uint64_t)congruence_effort * (propagations - congruence_props_mark) / 1000 + congruence_base_steps;
-    congruence_props_mark = propagations;
+    uint64_t budget = searchShare(congruence_effort, congruence_props_mark) + congruence_base_steps;
     uint64_t steps = 0;
 
     std::vector<Gate> gates;

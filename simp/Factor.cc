@@ -77,8 +77,7 @@ bool SimpSolver::factorClauses() {
     assert(decisionLevel() == 0);
     assert(use_simplification && registered());
     if (!ok) return false;
-    uint64_t budget = (uint64_t)factor_effort * (propagations - factor_props_mark) / 1000 + factor_base_steps;
-    factor_props_mark = propagations;
+    uint64_t budget = searchShare(factor_effort, factor_props_mark) + factor_base_steps;
     uint64_t steps = 0;
 
     // Per literal, the live problem clauses over unassigned variables; deleted ones go lazily.

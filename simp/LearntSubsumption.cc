@@ -33,8 +33,7 @@ bool SimpSolver::subsumeLearnts() {
     assert(!use_simplification);
     if (!ok || propagate() != CRef_Undef) return ok = false;
 
-    uint64_t budget = (uint64_t)subsume_effort * (propagations - subsume_props_mark) / 1000 + 100000;
-    subsume_props_mark = propagations;
+    uint64_t budget = searchShare(subsume_effort, subsume_props_mark) + 100000;
 
     // Clauses with an assigned literal wait for the next top-level simplification; so do learnt
     // clauses with selectors, which belong to the incremental caller's bookkeeping.

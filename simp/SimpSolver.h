@@ -145,6 +145,13 @@ protected:
     }
 
     // Scheduling of the rounds during the search.
+    // A round's share of the search: 'effort' per thousand propagations since the last round's
+    // 'mark', which moves on to now.
+    uint64_t searchShare(int effort, uint64_t& mark) {
+        uint64_t share = (uint64_t)effort * (propagations - mark) / 1000;
+        mark = propagations;
+        return share;
+    }
     vec<char> gate_seen;  // per literal, cleared after each gate search
     uint64_t  subsume_props_mark;  // propagations when the last subsumption pass ended
     bool      lucky_tried;

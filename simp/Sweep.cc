@@ -62,8 +62,7 @@ bool SimpSolver::sweepEquivalences() {
         sweep_wait--;
         return true;
     }
-    uint64_t budget = (uint64_t)sweep_effort * (propagations - sweep_props_mark) / 1000 + sweep_base_props;
-    sweep_props_mark = propagations;
+    uint64_t budget = searchShare(sweep_effort, sweep_props_mark) + sweep_base_props;
     sweep_rounds++;
     int queries_before = sweep_queries, units_before = sweep_units, equivalences_before = sweep_equivalences;
 
