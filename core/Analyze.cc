@@ -130,8 +130,9 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
                 out_learnt.push(q);
         }
 
-        // Literals of lower levels may lie above the conflict level's on the trail.
-        while (!seen[var(trail[index])] || level(var(trail[index])) < decisionLevel()) index--;
+        // Under chronological backtracking literals of lower levels may lie above the conflict
+        // level's on the trail.
+        while (!seen[var(trail[index])] || (chrono && level(var(trail[index])) < decisionLevel())) index--;
         p = trail[index--];
         confl = reason(var(p));
         seen[var(p)] = 0;

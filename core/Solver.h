@@ -330,6 +330,8 @@ protected:
     void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
+    template <bool Chrono, bool Incremental>
+    CRef     propagateWith();
     void     cancelUntil(int level, bool savePolarity = true);  // false: probes leave the saved phases alone
     int      decisionLevel() const { return trail_lim.size(); }
     uint32_t abstractLevel(Var x) const { return 1u << (level(x) & 31); }
