@@ -5,9 +5,10 @@ using namespace Trevium;
 //=================================================================================================
 // Literal block distance.
 
-// In incremental mode only the first `end` non-selector literals count, selectors skipped.
+// In incremental mode only the first `end` non-selector literals count, selectors skipped. The
+// count stops at 'limit': a caller that only compares it with a bound needs no more.
 template <class Lits>
-unsigned int Solver::countLevels(const Lits& lits, int n, int end) {
+unsigned int Solver::countLevels(const Lits& lits, int n, int end, unsigned int limit) {
     unsigned int nblevels = 0;
     int          nbDone = 0;
     MYFLAG++;
@@ -20,17 +21,19 @@ unsigned int Solver::countLevels(const Lits& lits, int n, int end) {
         int l = level(var(lits[i]));
         if (permDiff[l] != MYFLAG) {
             permDiff[l] = MYFLAG;
-            nblevels++;
+            if (++nblevels >= limit) break;
         }
     }
     return nblevels;
 }
 
 unsigned int Solver::computeLBD(const vec<Lit>& lits, int end) {
-    return countLevels(lits, lits.size(), end == -1 ? lits.size() : end);
+    return countLevels(lits, lits.size(), end == -1 ? lits.size() : end, UINT32_MAX);
 }
 
-unsigned int Solver::computeLBD(const Clause& c) { return countLevels(c, c.size(), (int)c.sizeWithoutSelectors()); }
+unsigned int Solver::computeLBD(const Clause& c, unsigned int limit) {
+    return countLevels(c, c.size(), (int)c.sizeWithoutSelectors(), limit);
+}
 
 //=================================================================================================
 // Minimisation with the binary clauses of the asserting literal.
@@ -73,8 +76,9 @@ void Solver::minimisationWithBinaryResolution(vec<Lit>& out_learnt) {
 
 void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel,
                      unsigned int& lbd, unsigned int& szWithoutSelectors) {
-    int pathC = 0;
-    Lit p = lit_Undef;
+    int        pathC = 0;
+    Lit        p = lit_Undef;
+    const bool toQueue = vmtfActive();
 
     out_learnt.push();
     int index = trail.size() - 1;
@@ -99,7 +103,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             if (tiers)
                 markUsed(c);
             else if (c.lbd() > 2) {
-                unsigned int nblevels = computeLBD(c);
+                unsigned int nblevels = computeLBD(c, c.lbd() - 1);
                 if (nblevels + 1 < c.lbd()) {
                     if (c.lbd() <= lbLBDFrozenClause) c.setCanBeDel(false);
                     c.setLBD(nblevels);
@@ -111,7 +115,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             Lit q = c[j];
             Var v = var(q);
             if (seen[v] || level(v) == 0) continue;
-            if (!isSelector(v)) bumpVar(v);
+            if (!isSelector(v)) bumpVar(v, toQueue);
             seen[v] = 1;
             if (level(v) >= decisionLevel()) {
                 pathC++;
@@ -130,8 +134,9 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
                 out_learnt.push(q);
         }
 
-        // Literals of lower levels may lie above the conflict level's on the trail.
-        while (!seen[var(trail[index])] || level(var(trail[index])) < decisionLevel()) index--;
+        // Under chronological backtracking literals of lower levels may lie above the conflict
+        // level's on the trail.
+        while (!seen[var(trail[index])] || (chrono && level(var(trail[index])) < decisionLevel())) index--;
         p = trail[index--];
         confl = reason(var(p));
         seen[var(p)] = 0;
@@ -207,7 +212,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
     if (bumpReasons) bumpReasonSide(out_learnt);
     // Literals of the conflict level implied by better learnt clauses get one more bump; the queue
     // has no second bump.
-    if (vmtfActive())
+    if (toQueue)
         vmtfBump();
     else
         for (int k = 0; k < lastDecisionLevel.size(); k++)

@@ -46,5 +46,6 @@ void Solver::bumpReasonSide(const vec<Lit>& learnt) {
     }
     reasonBumpDelay /= 2;
     reasonBumps += reasonVars.size();
-    for (int i = 0; i < reasonVars.size(); i++) bumpVar(reasonVars[i]);
+    const bool toQueue = vmtfActive();
+    for (int i = 0; i < reasonVars.size(); i++) bumpVar(reasonVars[i], toQueue);
 }

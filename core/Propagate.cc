@@ -11,17 +11,25 @@ void Solver::traceAssign(Lit p) {
 // Two-literal clauses are propagated from their watchers alone; longer clauses keep a blocker
 // so that a satisfied clause is skipped without touching the arena.
 CRef Solver::propagate() {
-    CRef confl = CRef_Undef;
-    int  num_props = 0;
     assert(inputAttached());
     watches.cleanAll();
     watchesBin.cleanAll();
+    // The options the loop tests stay fixed during a call: each combination gets its own loop.
+    if (chrono) return incremental ? propagateWith<true, true>() : propagateWith<true, false>();
+    return incremental ? propagateWith<false, true>() : propagateWith<false, false>();
+}
+
+template <bool Chrono, bool Incremental>
+CRef Solver::propagateWith() {
+    CRef      confl = CRef_Undef;
+    int       num_props = 0;
+    const int dl = decisionLevel();
 
     while (qhead < trail.size()) {
         Lit p = trail[qhead++];
         num_props++;
         // Out of level order (chronological backtracking), a literal implies on its own level.
-        const int binLevel = chrono ? level(var(p)) : decisionLevel();
+        const int binLevel = Chrono ? level(var(p)) : dl;
 
         vec<Watcher>& wbin = watchesBin[p];
         for (int k = 0; k < wbin.size(); k++) {
@@ -56,7 +64,7 @@ CRef Solver::propagate() {
             }
 
             int found = -1;
-            if (!incremental) {
+            if constexpr (!Incremental) {
                 for (int k = 2; k < c.size(); k++)
                     if (value(c[k]) != l_False) {
                         found = k;
@@ -64,7 +72,7 @@ CRef Solver::propagate() {
                     }
             } else {
                 // Among the assumption levels an unassigned selector is watched only as a last resort.
-                bool aboveAssumptions = decisionLevel() > assumptions.size();
+                bool aboveAssumptions = dl > assumptions.size();
                 int  lastSelector = -1;
                 for (int k = 2; k < c.size(); k++) {
                     if (value(c[k]) == l_False) continue;
@@ -91,7 +99,7 @@ CRef Solver::propagate() {
                 while (i < end) *j++ = *i++;
                 if (tracing()) printf("c Conflict on (%d@%d)\n", var(first) + 1, decisionLevel());
             } else
-                uncheckedEnqueue(first, chrono ? impliedLevel(c) : decisionLevel(), cr);
+                uncheckedEnqueue(first, Chrono ? impliedLevel(c) : dl, cr);
         }
         ws.shrink_(i - j);
     }

@@ -330,6 +330,8 @@ protected:
     void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
+    template <bool Chrono, bool Incremental>
+    CRef     propagateWith();
     void     cancelUntil(int level, bool savePolarity = true);  // false: probes leave the saved phases alone
     int      decisionLevel() const { return trail_lim.size(); }
     uint32_t abstractLevel(Var x) const { return 1u << (level(x) & 31); }
@@ -343,9 +345,10 @@ protected:
     void vmtfMoveToLast(Var v);
     void vmtfBump();
     Var  vmtfNextVar();
-    // Bumps an analysed variable in the heuristic of the current mode.
-    void bumpVar(Var v) {
-        if (vmtfActive())
+    // Bumps an analysed variable in the heuristic of the current mode: the queue if 'toQueue'
+    // (vmtfActive(), read once by the caller for all its variables).
+    void bumpVar(Var v, bool toQueue) {
+        if (toQueue)
             vmtfBumped.push(v);
         else
             varBumpActivity(v);
@@ -359,9 +362,10 @@ protected:
     bool litRedundant(Lit p, uint32_t abstract_levels);
     void minimisationWithBinaryResolution(vec<Lit>& out_learnt);
     unsigned int computeLBD(const vec<Lit>& lits, int end = -1);
-    unsigned int computeLBD(const Clause& c);
+    // The levels of a clause, counted up to 'limit'.
+    unsigned int computeLBD(const Clause& c, unsigned int limit);
     template <class Lits>
-    unsigned int countLevels(const Lits& lits, int n, int end);
+    unsigned int countLevels(const Lits& lits, int n, int end, unsigned int limit);
     void varDecayActivity() { var_inc *= (1 / var_decay); }
     void varBumpActivity(Var v) { varBumpActivity(v, var_inc); }
     void varBumpActivity(Var v, double inc);

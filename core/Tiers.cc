@@ -13,7 +13,7 @@ using namespace Trevium;
 void Solver::markUsed(Clause& c) {
     c.setCanBeDel(false);
     if (c.lbd() <= (unsigned)tier1Lbd) return;
-    unsigned int nblevels = computeLBD(c);
+    unsigned int nblevels = computeLBD(c, c.lbd());
     if (nblevels < c.lbd()) c.setLBD(nblevels);
 }
 
