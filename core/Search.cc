@@ -104,7 +104,7 @@ lbool Solver::search(int) {
             }
             // The other threads' clauses are imported on level 0: a search that seldom gets there
             // goes back for them now and then.
-            if (sharing != nullptr && conflicts >= sharing->importAt) {
+            if (sharing != nullptr && share_interval > 0 && conflicts >= sharing->importAt) {
                 cancelUntil(0);
                 return l_Undef;
             }

@@ -170,7 +170,7 @@ bool Solver::exchangeShared() {
         sharedDropped += port.exchange->publish(port.id, port.outbox);
         port.outbox.clear();
     }
-    port.importAt = share_interval > 0 ? conflicts + (uint64_t)share_interval : UINT64_MAX;
+    port.importAt = conflicts + (uint64_t)share_interval;
     port.inbox.clear();
     port.exchange->collect(port.id, port.inbox);
     const std::vector<uint32_t>& in = port.inbox;

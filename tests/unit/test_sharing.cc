@@ -131,8 +131,12 @@ TEST(Sharing, StartsTheOthersOnceAtTheMark) {
 TEST(Sharing, CountsImportedClausesUsedInAnalysis) {
     for (bool collect : {false, true}) {
         Opened s;
-        for (int v = 0; v < 5; v++) s.newVar();
-        s.addClause(mkLit(2), mkLit(3), mkLit(4));  // satisfied by x5: gone at the first simplification
+        for (int v = 0; v < 24; v++) s.newVar();
+        // Satisfied by x5, gone at the first simplification: the collection moves the imported
+        // clauses by its 23 words, farther than they lie apart.
+        vec<Lit> wide;
+        for (int v = 4; v < 24; v++) wide.push(mkLit(v));
+        s.addClause(wide);
         s.addClause(mkLit(4));
         s.endOfInput();
         ClauseExchange exchange(2, 1000);
@@ -213,4 +217,46 @@ TEST(Sharing, CopiesRenumberTheOpenVariables) {
     u.exportClause(learnt, 2);
     EXPECT_EQ(port.outbox, record({-3, 5}, 2)) << "out in the original numbering";
     u.sharing = nullptr;
+}
+
+// A search that never restarts (K tiny) still imports every share-interval conflicts, and only
+// then: a unit the other thread sends after the fifth conflict arrives, or with no interval not.
+TEST(Sharing, ImportsEveryIntervalWithoutRestarts) {
+    for (int interval : {0, 10}) {
+        Opened s;
+        s.K = 0.01;
+        s.share_interval = interval;
+        const int pigeons = 7, holes = 6;
+        for (int v = 0; v < pigeons * holes + 1; v++) s.newVar();
+        auto at = [&](int p, int h) { return mkLit(p * holes + h); };
+        for (int p = 0; p < pigeons; p++) {
+            vec<Lit> some;
+            for (int h = 0; h < holes; h++) some.push(at(p, h));
+            s.addClause(some);
+        }
+        for (int h = 0; h < holes; h++)
+            for (int p = 0; p < pigeons; p++)
+                for (int q = p + 1; q < pigeons; q++) s.addClause(~at(p, h), ~at(q, h));
+        s.endOfInput();
+        ClauseExchange exchange(2, 1000);
+        SharingPort    port{&exchange, 0, {}, {}, {}, 0};
+        s.sharing = &port;
+        struct Sender {
+            ClauseExchange* exchange;
+            int             learnt;
+        } sender{&exchange, 0};
+        s.learn_hook = [](void* data, const vec<Lit>&) {
+            Sender& to = *(Sender*)data;
+            if (++to.learnt == 5) to.exchange->publish(1, records({{pigeons * holes + 1}}));
+        };
+        s.learn_data = &sender;
+        s.learn_max_size = INT32_MAX;
+        EXPECT_EQ(s.solve_(), l_False);
+        if (interval == 0) {
+            EXPECT_EQ(s.starts, 1u) << "one search to the end, no restart";
+        }
+        EXPECT_GT(s.conflicts, 20u);
+        EXPECT_EQ(s.sharedImported, interval > 0 ? 1u : 0u) << "interval " << interval;
+        s.sharing = nullptr;
+    }
 }
