@@ -32,7 +32,7 @@ private:
     size_t                              limit;
 };
 
-// Thread 0's formula as the other threads copy it, made once by thread 0 while they wait: only
+// Thread 0's formula as the other threads copy it, made once by thread 0 before they start: only
 // the variables still open (or assumed) are kept, renumbered in their order, so that a copy holds
 // no room for variables it cannot meet; the clauses lose their false literals, and each list of
 // watchers of a copy is known in size before it is filled. The copies read the clauses from

@@ -57,7 +57,7 @@ std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, const FormulaCopy& f, 
     vary(o, option_lubyBase, o.lubyBase, v.lubyBase);
     auto copy = std::make_unique<SimpSolver>(o);
     copy->verbosity = -1;
-    // The formula comes simplified: the copy only searches, and keeps every variable.
+    // The formula comes simplified: the copy only searches, and keeps every variable it is given.
     copy->eliminate(true);
     if (!S.copyFormulaTo(*copy, f, v.phases, o.random_seed)) return nullptr;
     return copy;
