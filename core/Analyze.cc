@@ -98,6 +98,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             c[0] = c[1], c[1] = tmp;
         }
 
+        noteShared(confl);
         if (c.learnt()) {
             claBumpActivity(c);
             if (tiers)

@@ -40,6 +40,7 @@ void Solver::relocAll(ClauseAllocator& to) {
 
     for (int i = 0; i < learnts.size(); i++) ca.reloc(learnts[i], to);
     for (int i = 0; i < clauses.size(); i++) ca.reloc(clauses[i], to);
+    if (sharing != nullptr) relocShared();
 }
 
 void Solver::garbageCollect() {

@@ -190,6 +190,10 @@
       "Thread 0 searches alone until its propagations reach this multiple of the formula's literals (0: all start at once).") \
     X("PARALLEL", Int, int, share_lbd, "share-lbd", 6, 6, 0, true, TREVIUM_IMAX, true,                                   \
       "Learnt clauses of at most this LBD are shared between the threads, besides units and binary clauses.")           \
+    X("PARALLEL", Bool, bool, share_keep, "share-keep", false, false, 0, true, 1, true,                                   \
+      "Imported clauses survive the next reduction of the learnt clauses, as if used.")                                  \
+    X("PARALLEL", Int, int, share_interval, "share-interval", 2000, 2000, 0, true, TREVIUM_IMAX, true,                     \
+      "Conflicts after which a thread that has not restarted returns to level 0 to import (0: only at restarts).")      \
     X("PARALLEL", Int, int, share_limit, "share-limit", 100000, 100000, 0, true, TREVIUM_IMAX, true,                      \
       "Literals a thread holds for import at most; clauses beyond are dropped.")
 

@@ -102,6 +102,12 @@ lbool Solver::search(int) {
                 restart();
                 return l_Undef;
             }
+            // The other threads' clauses are imported on level 0: a search that seldom gets there
+            // goes back for them now and then.
+            if (sharing != nullptr && share_interval > 0 && conflicts >= sharing->importAt) {
+                cancelUntil(0);
+                return l_Undef;
+            }
             if (decisionLevel() == 0 && !simplify()) return l_False;
             if (decisionLevel() == 0 && rephaseDue()) rephase();
             if (reduceDue()) reduce();

@@ -107,11 +107,13 @@ public:
     // Parallel search (core/Sharing.cc). While a solver is one thread of a parallel search, its
     // port takes its short learnt clauses to the others, and at restarts brings theirs.
     SharingPort* sharing = nullptr;
-    // Gives 'to', a solver without variables, this one's variables and its formula as simplified
-    // on level 0: the units, then the problem clauses, and the assumptions of the current call.
+    // The formula as simplified on level 0, and the assumptions of the current call, for copies.
+    // False if an interrupt came first.
+    bool prepareCopy(FormulaCopy& f) const;
+    // Gives 'to', a solver without variables, the variables and clauses of 'f', made by this one.
     // 'phases' sets the copy's saved phases: 0 these, 1 their opposites, 2 drawn from 'seed'.
     // False if an interrupt left the copy unfinished.
-    bool copyFormulaTo(Solver& to, int phases, double seed) const;
+    bool copyFormulaTo(Solver& to, const FormulaCopy& f, int phases, double seed) const;
     static const char* const parallelProofRefusal;
 
     // Memory management.
@@ -376,6 +378,11 @@ protected:
     // when an imported clause refutes the formula).
     void   exportClause(const vec<Lit>& c, unsigned int lbd);
     bool   exchangeShared();
+    void   relocShared();
+    // An imported clause counts as used the first time conflict analysis meets it.
+    void noteShared(CRef cr) {
+        if (sharing != nullptr && sharing->takeUnused(cr)) sharedUsed++;
+    }
 
     // Search and restarts.
     lbool  search(int nof_conflicts);

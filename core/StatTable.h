@@ -90,6 +90,7 @@
     X(threads > 1, uint64_t, sharedExported, "shared-exported", "shared clauses exported")             \
     X(threads > 1, uint64_t, sharedImported, "shared-imported", "shared clauses imported")             \
     X(threads > 1, uint64_t, sharedDropped, "shared-dropped", "shared clauses dropped")                \
+    X(threads > 1, uint64_t, sharedUsed, "shared-used", "shared clauses used")                         \
     X(threads > 1, int, winningThread, "winning-thread", "winning thread")
 
 

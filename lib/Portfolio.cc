@@ -42,11 +42,13 @@ void vary(SolverOptions& o, OptionId id, T& field, T value) {
 }
 
 // The copy for 'thread', or null if a stop left it unfinished.
-std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, int thread) {
+std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, const FormulaCopy& f, int thread) {
     const Variant& v = variantOf(thread);
     SolverOptions  o = S;
     o.applyConfig(v.config);
     o.threads = 1;
+    // Thread 0 tried the lucky phases on the formula as given, and they stay its models' phases.
+    o.use_lucky = false;
     o.random_seed = S.random_seed + 7919.0 * thread;
     vary(o, option_rnd_init_act, o.rnd_init_act, v.randomActivity);
     vary(o, option_K, o.K, v.K);
@@ -55,9 +57,9 @@ std::unique_ptr<SimpSolver> makeCopy(const SimpSolver& S, int thread) {
     vary(o, option_lubyBase, o.lubyBase, v.lubyBase);
     auto copy = std::make_unique<SimpSolver>(o);
     copy->verbosity = -1;
-    // The formula comes simplified: the copy only searches, and keeps every variable.
+    // The formula comes simplified: the copy only searches, and keeps every variable it is given.
     copy->eliminate(true);
-    if (!S.copyFormulaTo(*copy, v.phases, o.random_seed)) return nullptr;
+    if (!S.copyFormulaTo(*copy, f, v.phases, o.random_seed)) return nullptr;
     return copy;
 }
 
@@ -66,7 +68,7 @@ struct Outcome {
     bool               searched = false;
     lbool              result = l_Undef;
     std::exception_ptr failure;
-    uint64_t           conflicts = 0, decisions = 0, propagations = 0, exported = 0, imported = 0, dropped = 0;
+    uint64_t           conflicts = 0, decisions = 0, propagations = 0, exported = 0, imported = 0, dropped = 0, used = 0;
     vec<lbool>         model;
     vec<Lit>           conflict;
 };
@@ -90,6 +92,7 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     // thread searches before all copies are made. A copy lives until its thread's search ends;
     // 'lives' orders its end against the stops the other threads send it. Each thread writes its
     // own outcome; thread 0 reads them after the joins.
+    FormulaCopy                              formula;
     std::vector<std::unique_ptr<SimpSolver>> copies(n - 1);
     std::vector<Outcome>                     outcomes(n);
     std::atomic<int>                         winner(-1);
@@ -117,7 +120,7 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
         Outcome&                    out = outcomes[i];
         std::unique_ptr<SimpSolver> copy;
         try {
-            copy = makeCopy(S, i);
+            copy = makeCopy(S, formula, i);
             if (copy != nullptr) copy->sharing = &ports[i];
         } catch (...) {
             out.failure = std::current_exception();
@@ -149,6 +152,7 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
             out.exported = c->sharedExported;
             out.imported = c->sharedImported;
             out.dropped = c->sharedDropped;
+            out.used = c->sharedUsed;
         }
         finish(i, out.result);
         // Each thread frees its own copy, after the lock, so that the copies of a large formula go
@@ -158,6 +162,8 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
         gone = std::move(copies[i - 1]);
     };
     auto startOthers = [&] {
+        if (!S.prepareCopy(formula)) return;
+        for (int i = 1; i < n; i++) ports[i].vars = &formula;
         // A thread the system cannot start (under a memory limit, say) is left out.
         try {
             for (int i = 1; i < n; i++) pool.emplace_back(helper, i);
@@ -167,6 +173,8 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
         start_change.wait(hold, [&] { return made == (int)pool.size(); });
         started = true;
         start_change.notify_all();
+        // Only the numbering is needed from now on.
+        std::vector<uint32_t>().swap(formula.watchCount);
     };
 
     uint64_t conflicts0 = S.conflicts;
@@ -199,10 +207,11 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
             if (i > 0 && !o.searched)
                 printf("c thread %d (%s): not started\n", i, variantOf(i).config);
             else
-                printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported%s\n", i,
-                       i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : o.conflicts,
+                printf("c thread %d (%s): %" PRIu64 " conflicts, %" PRIu64 " exported, %" PRIu64 " imported, %" PRIu64
+                       " used%s\n",
+                       i, i == 0 ? "as chosen" : variantOf(i).config, i == 0 ? S.conflicts - conflicts0 : o.conflicts,
                        i == 0 ? S.sharedExported : o.exported, i == 0 ? S.sharedImported : o.imported,
-                       i == w ? ", answered" : "");
+                       i == 0 ? S.sharedUsed : o.used, i == w ? ", answered" : "");
         }
     for (int i = 1; i < n; i++) {
         const Outcome& o = outcomes[i];
@@ -212,6 +221,7 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
         S.sharedExported += o.exported;
         S.sharedImported += o.imported;
         S.sharedDropped += o.dropped;
+        S.sharedUsed += o.used;
     }
     if (w >= 0) S.winningThread = w;
     for (const Outcome& o : outcomes)
@@ -220,12 +230,21 @@ lbool Trevium::solvePortfolio(SimpSolver& S) {
     if (w <= 0) return result0;
     // Another thread answered: thread 0 was stopped for it, not by its caller.
     S.clearInterrupt();
+    // The copy's answer in thread 0's numbering: a variable the copy did not keep has its value on
+    // level 0 or is left to the model's extension.
     const Outcome& o = outcomes[w];
-    if (o.result == l_True)
-        o.model.copyTo(S.model);
-    else if (o.conflict.size() > 0)
-        o.conflict.copyTo(S.conflict);
-    else
+    if (o.result == l_True) {
+        S.model.clear();
+        for (size_t v = 0; v < formula.local.size(); v++) {
+            int32_t l = formula.local[v];
+            int8_t  b = formula.fixed[v];
+            S.model.push(l >= 0 ? o.model[l] : b < 0 ? l_Undef : lbool(b == 1));
+        }
+    } else if (o.conflict.size() > 0) {
+        S.conflict.clear();
+        for (int k = 0; k < o.conflict.size(); k++)
+            S.conflict.push(toLit((int)formula.toGlobal((uint32_t)toInt(o.conflict[k]))));
+    } else
         S.addEmptyClause();
     return o.result;
 }

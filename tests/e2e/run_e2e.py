@@ -1714,7 +1714,7 @@ def group_threads(s):
     # The report names each thread once, and the one that answered.
     r = s.run(["-threads=3", s.write("p7.cnf", cnf_text(*php))])
     lines = [l for l in r.lines if l.startswith("c thread ")]
-    pattern = r"c thread %d \((as chosen|default|best)\): \d+ conflicts, \d+ exported, \d+ imported(, answered)?"
+    pattern = r"c thread %d \((as chosen|default|best)\): \d+ conflicts, \d+ exported, \d+ imported, \d+ used(, answered)?"
     s.check(r.status == 20 and len(lines) == 3 and all(re.fullmatch(pattern % i, l) for i, l in enumerate(lines))
             and sum(l.endswith(", answered") for l in lines) == 1 and has_threaded_stats(r.lines),
             "threads/report: a line per thread, one answered", r)

@@ -60,6 +60,7 @@ VALUES = {
     "threads-delay": ["0", "1", "50"],
     "share-lbd": ["0", "2", "6"],
     "share-limit": ["0", "10", "100000"],
+    "share-interval": ["0", "1", "100", "2000"],
     "factor-effort": ["0", "1", "1000"],
     "congruence-effort": ["0", "1", "1000"],
     "sweep-effort": ["0", "1", "100", "10000"],

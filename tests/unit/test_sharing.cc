@@ -32,6 +32,7 @@ struct Opened : Solver {
     using Solver::exchangeShared;
     using Solver::ca;
     using Solver::learnts;
+    using Solver::exportClause;
 };
 
 }  // namespace
@@ -122,4 +123,140 @@ TEST(Sharing, StartsTheOthersOnceAtTheMark) {
     ASSERT_TRUE(s.exchangeShared());
     EXPECT_EQ(starts, 1) << "only once";
     s.sharing = nullptr;
+}
+
+// An imported clause counts as used once, the first time conflict analysis meets it, also after
+// a garbage collection has moved it. The four binary clauses over x1 and x2 refute on the first
+// decision: one of them is the conflict, another the reason of its other literal.
+TEST(Sharing, CountsImportedClausesUsedInAnalysis) {
+    for (bool collect : {false, true}) {
+        Opened s;
+        for (int v = 0; v < 24; v++) s.newVar();
+        // Satisfied by x5, gone at the first simplification: the collection moves the imported
+        // clauses by its 23 words, farther than they lie apart.
+        vec<Lit> wide;
+        for (int v = 4; v < 24; v++) wide.push(mkLit(v));
+        s.addClause(wide);
+        s.addClause(mkLit(4));
+        s.endOfInput();
+        ClauseExchange exchange(2, 1000);
+        SharingPort    port{&exchange, 0, {}, {}, {}, 0};
+        s.sharing = &port;
+        exchange.publish(1, records({{1, 2}, {1, -2}, {-1, 2}, {-1, -2}}));
+        ASSERT_TRUE(s.exchangeShared());
+        ASSERT_EQ(s.sharedImported, 4u);
+        ASSERT_EQ(s.learnts.size(), 4);
+        if (collect) {
+            CRef first = s.learnts[0];
+            ASSERT_TRUE(s.simplify());
+            s.garbageCollect();
+            ASSERT_NE(s.learnts[0], first) << "the collection moves the imported clauses";
+        }
+        EXPECT_EQ(s.solve_(), l_False);
+        EXPECT_EQ(s.sharedUsed, 2u) << (collect ? "after a collection" : "without a collection");
+        s.sharing = nullptr;
+    }
+}
+
+// A copy keeps the variables still open on level 0, renumbered in their order, and the clauses
+// without their false literals; shared clauses go out in the original numbering and come in
+// through it, a literal of a variable the copy lacks taking its value on level 0. A model of the
+// copy, read back, satisfies the original formula.
+TEST(Sharing, CopiesRenumberTheOpenVariables) {
+    const std::vector<std::vector<int>> formula = {{1}, {-1, 2, 3}, {1, 4}, {3, 4, 5}, {-2, -3}, {-5, -4}};
+    Opened                              s;
+    for (int v = 0; v < 6; v++) s.newVar();
+    for (const auto& c : formula) {
+        vec<Lit> lits;
+        for (int l : c) lits.push(mkLit(std::abs(l) - 1, l < 0));
+        ASSERT_TRUE(s.addClause(lits));
+    }
+    s.setDecisionVar(5, false);  // x6 is gone
+    s.endOfInput();
+    FormulaCopy f;
+    ASSERT_TRUE(s.prepareCopy(f));
+    EXPECT_EQ(f.global, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(f.local, (std::vector<int32_t>{-1, 0, 1, 2, 3, -1}));
+    EXPECT_EQ(f.fixed, (std::vector<int8_t>{1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(f.clauses, 4) << "x1 or x4 is satisfied";
+
+    Opened t;
+    ASSERT_TRUE(s.copyFormulaTo(t, f, 0, 1.0));
+    t.endOfInput();
+    EXPECT_EQ(t.nVars(), 4);
+    EXPECT_EQ(t.nClauses(), 4);
+    ASSERT_EQ(t.solve_(), l_True);
+    std::vector<bool> value(6, false);
+    value[0] = true;
+    for (int l = 0; l < 4; l++) value[(size_t)f.global[(size_t)l]] = t.modelValue(l) == l_True;
+    for (const auto& c : formula) {
+        bool sat = false;
+        for (int l : c) sat |= value[(size_t)std::abs(l) - 1] == (l > 0);
+        EXPECT_TRUE(sat) << "the copy's model, read back, satisfies every clause";
+    }
+
+    ClauseExchange exchange(2, 1000);
+    SharingPort    port{&exchange, 1, {}, {}, {}, 0};
+    port.vars = &f;
+    Opened u;
+    ASSERT_TRUE(s.copyFormulaTo(u, f, 0, 1.0));
+    u.endOfInput();
+    u.sharing = &port;
+    exchange.publish(0, records({{1, 5}, {-1, 2, 5}, {6, 3}, {-1, -4}}));
+    ASSERT_TRUE(u.exchangeShared());
+    EXPECT_EQ(u.sharedImported, 2u) << "satisfied by x1, and over the gone x6: skipped";
+    ASSERT_EQ(u.learnts.size(), 1);
+    const Clause& c = u.ca[u.learnts[0]];
+    EXPECT_EQ(c.size(), 2);
+    EXPECT_EQ(c[0], mkLit(0)) << "x2 or x5 in the copy's numbering";
+    EXPECT_EQ(c[1], mkLit(3));
+    EXPECT_EQ(u.value(mkLit(2, true)), l_True) << "-x1 or -x4 became the unit -x4";
+    vec<Lit> learnt;
+    learnt.push(mkLit(1, true));
+    learnt.push(mkLit(3));
+    u.exportClause(learnt, 2);
+    EXPECT_EQ(port.outbox, record({-3, 5}, 2)) << "out in the original numbering";
+    u.sharing = nullptr;
+}
+
+// A search that never restarts (K tiny) still imports every share-interval conflicts, and only
+// then: a unit the other thread sends after the fifth conflict arrives, or with no interval not.
+TEST(Sharing, ImportsEveryIntervalWithoutRestarts) {
+    for (int interval : {0, 10}) {
+        Opened s;
+        s.K = 0.01;
+        s.share_interval = interval;
+        const int pigeons = 7, holes = 6;
+        for (int v = 0; v < pigeons * holes + 1; v++) s.newVar();
+        auto at = [&](int p, int h) { return mkLit(p * holes + h); };
+        for (int p = 0; p < pigeons; p++) {
+            vec<Lit> some;
+            for (int h = 0; h < holes; h++) some.push(at(p, h));
+            s.addClause(some);
+        }
+        for (int h = 0; h < holes; h++)
+            for (int p = 0; p < pigeons; p++)
+                for (int q = p + 1; q < pigeons; q++) s.addClause(~at(p, h), ~at(q, h));
+        s.endOfInput();
+        ClauseExchange exchange(2, 1000);
+        SharingPort    port{&exchange, 0, {}, {}, {}, 0};
+        s.sharing = &port;
+        struct Sender {
+            ClauseExchange* exchange;
+            int             learnt;
+        } sender{&exchange, 0};
+        s.learn_hook = [](void* data, const vec<Lit>&) {
+            Sender& to = *(Sender*)data;
+            if (++to.learnt == 5) to.exchange->publish(1, records({{pigeons * holes + 1}}));
+        };
+        s.learn_data = &sender;
+        s.learn_max_size = INT32_MAX;
+        EXPECT_EQ(s.solve_(), l_False);
+        if (interval == 0) {
+            EXPECT_EQ(s.starts, 1u) << "one search to the end, no restart";
+        }
+        EXPECT_GT(s.conflicts, 20u);
+        EXPECT_EQ(s.sharedImported, interval > 0 ? 1u : 0u) << "interval " << interval;
+        s.sharing = nullptr;
+    }
 }
