@@ -1,4 +1,5 @@
 #include "core/Solver.h"
+#include "mtl/Sort.h"
 
 using namespace Trevium;
 
@@ -17,6 +18,9 @@ using namespace Trevium;
 
 namespace {
 enum ShrinkState : char { ShrinkIdle, ShrinkActive, ShrinkFailed, ShrinkDone };
+struct HigherFirst {
+    bool operator()(int a, int b) const { return a > b; }
+};
 }
 
 // One literal of the trail in the resolution of its level's block; 'active' counts the blocks
@@ -96,12 +100,15 @@ void Solver::shrinkLearnt(vec<Lit>& learnt) {
 
     if (chrono) {
         for (int pos = trail.size() - 1; active > 0; pos--) shrinkStep(trail[pos], abstract_levels, active);
-    } else
+    } else {
+        // The levels in the sweep's order, so that both make the same clause of a trail in order.
+        sort(shrinkLevels, HigherFirst());
         for (int i = 0; i < shrinkLevels.size(); i++) {
             int l = shrinkLevels[i];
             for (int pos = trail_lim[l] - 1; shrinkState[l] == ShrinkActive; pos--)
                 shrinkStep(trail[pos], abstract_levels, active);
         }
+    }
 
     // Each shrunk block leaves its literal in the place of its first one.
     int j = 1;
