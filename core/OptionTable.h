@@ -141,7 +141,7 @@
       "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \
     X("CORE -- SEARCH", Int, int, bumpReasonsRate, "bump-reasons-rate", 100, 100, 1, true, TREVIUM_IMAX, true,            \
       "Reasons are not bumped while the search averages more decisions per conflict than this")                          \
-    X("CORE -- SEARCH", Bool, bool, shrinking, "shrink", false, false, 0, true, 1, true,                                  \
+    X("CORE -- SEARCH", Bool, bool, shrinking, "shrink", false, true, 0, true, 1, true,                                   \
       "Replace the learnt clause's literals of one lower level by the one literal of that level they follow from")      \
     X("CORE -- SEARCH", Int, int, shrinkMode, "shrink-mode", 2, 2, 1, true, 2, true,                                      \
       "Literals of lower levels that shrinking meets must be in the clause (1), or implied by it as minimisation finds (2)") \
