@@ -1,5 +1,4 @@
 #include "core/Solver.h"
-#include "mtl/Sort.h"
 
 using namespace Trevium;
 
@@ -14,23 +13,19 @@ using namespace Trevium;
 //
 // Without chronological backtracking the literals of a level lie between its decision and the
 // next level's, and each level is resolved there alone. With it they may lie anywhere above their
-// decision, and one sweep down the trail resolves all the levels at once.
+// decision: each level is resolved from the top of the trail down, which costs more but makes the
+// same clause when the trail is in level order.
 
 namespace {
 enum ShrinkState : char { ShrinkIdle, ShrinkActive, ShrinkFailed, ShrinkDone };
-struct HigherFirst {
-    bool operator()(int a, int b) const { return a > b; }
-};
 }
 
-// One literal of the trail in the resolution of its level's block; 'active' counts the blocks
-// still open.
-void Solver::shrinkStep(Lit t, uint32_t abstract_levels, int& active) {
+// One literal of the trail in the resolution of its level's block.
+void Solver::shrinkStep(Lit t, uint32_t abstract_levels) {
     Var v = var(t);
     if (!shrinkMark[v]) return;
     int l = level(v);
     if (shrinkState[l] != ShrinkActive) return;
-    active--;
     if (shrinkOpen[l] == 1) {
         shrinkUip[l] = t;
         shrinkState[l] = ShrinkDone;
@@ -67,7 +62,6 @@ void Solver::shrinkStep(Lit t, uint32_t abstract_levels, int& active) {
             return;
         }
     }
-    active++;
 }
 
 void Solver::shrinkLearnt(vec<Lit>& learnt) {
@@ -98,16 +92,16 @@ void Solver::shrinkLearnt(vec<Lit>& learnt) {
         shrinkMarked.push(v);
     }
 
-    if (chrono) {
-        for (int pos = trail.size() - 1; active > 0; pos--) shrinkStep(trail[pos], abstract_levels, active);
-    } else {
-        // The levels in the sweep's order, so that both make the same clause of a trail in order.
-        sort(shrinkLevels, HigherFirst());
-        for (int i = 0; i < shrinkLevels.size(); i++) {
-            int l = shrinkLevels[i];
+    // The levels in the clause's order, each resolved before the next: a block may count on the
+    // literals the blocks before it shrank to.
+    for (int i = 0; i < shrinkLevels.size(); i++) {
+        int l = shrinkLevels[i];
+        if (!chrono)
             for (int pos = trail_lim[l] - 1; shrinkState[l] == ShrinkActive; pos--)
-                shrinkStep(trail[pos], abstract_levels, active);
-        }
+                shrinkStep(trail[pos], abstract_levels);
+        else
+            for (int pos = trail.size() - 1; shrinkState[l] == ShrinkActive; pos--)
+                if (level(var(trail[pos])) == l) shrinkStep(trail[pos], abstract_levels);
     }
 
     // Each shrunk block leaves its literal in the place of its first one.

@@ -361,7 +361,7 @@ protected:
     }
     void bumpReasonSide(const vec<Lit>& learnt);
     void shrinkLearnt(vec<Lit>& learnt);
-    void shrinkStep(Lit t, uint32_t abstract_levels, int& active);
+    void shrinkStep(Lit t, uint32_t abstract_levels);
 
     // Conflict analysis.
     void analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel,

@@ -36,12 +36,12 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
-    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 7942, 9572, 70037, 11, 11},
-    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 383, 511, 5108, 1, 1},
-    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 5781, 6656, 187738, 6, 8},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5711, 6556, 185801, 6, 8},
-    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 1469, 1818, 45130, 2, 3},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 2634, 3143, 82157, 3, 5},
+    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6928, 8512, 59883, 8, 10},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 374, 503, 4971, 1, 1},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6074, 6985, 197549, 7, 9},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5800, 6665, 189536, 6, 9},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2178, 2682, 68942, 3, 4},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 3598, 4266, 110105, 4, 6},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
