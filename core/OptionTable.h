@@ -141,6 +141,10 @@
       "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \
     X("CORE -- SEARCH", Int, int, bumpReasonsRate, "bump-reasons-rate", 100, 100, 1, true, TREVIUM_IMAX, true,            \
       "Reasons are not bumped while the search averages more decisions per conflict than this")                          \
+    X("CORE -- SEARCH", Bool, bool, shrinking, "shrink", false, true, 0, true, 1, true,                                   \
+      "Replace the learnt clause's literals of one lower level by the one literal of that level they follow from")      \
+    X("CORE -- SEARCH", Int, int, shrinkMode, "shrink-mode", 2, 2, 1, true, 2, true,                                      \
+      "Literals of lower levels that shrinking meets must be in the clause (1), or implied by it as minimisation finds (2)") \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

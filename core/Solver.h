@@ -315,6 +315,15 @@ protected:
     uint64_t reasonBumpDelay;
     vec<Var> reasonVars;
 
+    // Shrinking (core/Shrink.cc), per decision level: the literals of the level's block still to
+    // resolve, the block's state and the literal it shrinks to; per variable the block marks.
+    vec<int>  shrinkOpen;
+    vec<char> shrinkState;
+    vec<Lit>  shrinkUip;
+    vec<char> shrinkMark;
+    vec<Var>  shrinkMarked;
+    vec<int>  shrinkLevels;
+
     // Vivification: schedule, the search work it is proportional to, where it goes on.
     uint64_t vivifyAt;
     uint64_t vivifyPropsMark;
@@ -356,6 +365,8 @@ protected:
             varBumpActivity(v);
     }
     void bumpReasonSide(const vec<Lit>& learnt);
+    void shrinkLearnt(vec<Lit>& learnt);
+    void shrinkStep(Lit t, uint32_t abstract_levels);
 
     // Conflict analysis.
     void analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel,

@@ -63,6 +63,8 @@
     X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
     X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \
     X(bumpReasons, uint64_t, reasonBumpsSkipped, "reason-bumps-skipped", "reason bumps skipped")          \
+    X(shrinking, uint64_t, shrunkClauses, "shrunk-clauses", "learnt clauses shrunk")                      \
+    X(shrinking, uint64_t, shrunkLiterals, "shrunk-literals", "literals shrunk away")                    \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \

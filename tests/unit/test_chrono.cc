@@ -176,6 +176,10 @@ const Setting settings[] = {
     {"chrono0_ccmin1_phase1", [](ChronoSolver& S) { chronoAt(S, 0), S.ccmin_mode = 1, S.phase_saving = 1; }, true},
     {"chrono0_best",
      [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0); }, true},
+    {"chrono0_shrink", [](ChronoSolver& S) { chronoAt(S, 0), S.shrinking = true; }, true},
+    {"chrono1_shrink_mode1_best",
+     [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 1), S.shrinking = true, S.shrinkMode = 1; },
+     true},
     {"chrono0_added",
      [](ChronoSolver& S) {
          S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0);

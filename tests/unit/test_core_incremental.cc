@@ -59,7 +59,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
         }
         if (mode.added) {
             S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
-            S.vmtfFocused = S.bumpReasons = true;
+            S.vmtfFocused = S.bumpReasons = S.shrinking = true;
         }
         if (mode.chrono) {
             S.chrono = true;

@@ -32,12 +32,13 @@ uint64_t eagerSubsumed(const TestSolver& S) { return S.eagerSubsumed; }
 uint64_t chronoBacktracks(const TestSolver& S) { return S.chronoBacktracks; }
 uint64_t queueDecisions(const TestSolver& S) { return S.vmtfDecisions; }
 uint64_t reasonBumps(const TestSolver& S) { return S.reasonBumps; }
+uint64_t shrunk(const TestSolver& S) { return S.shrunkClauses; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
 {
     return S.vivifyIrredStrengthened + S.reusedTrails + S.rephasesPostponed + S.walksShortened + S.modeTickSwitches +
-           S.eagerSubsumed + S.vmtfDecisions + S.reasonBumps;
+           S.eagerSubsumed + S.vmtfDecisions + S.reasonBumps + S.shrunkClauses;
 }
 // Every technique of the configuration ran in the batch.
 uint64_t allTechniques(const TestSolver& S) { return S.modeSwitches && S.walks && S.nbReduceDB && S.vivified; }
@@ -53,7 +54,7 @@ void allAddedOptions(TestSolver& S)
     S.applyConfig("best");
     eagerSchedules(S);
     S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = S.eagerSubsume = true;
-    S.vmtfFocused = S.bumpReasons = true;
+    S.vmtfFocused = S.bumpReasons = S.shrinking = true;
 }
 
 // Every backjump chronological at 0 levels; at 1, those that undo two levels or more.
@@ -133,6 +134,13 @@ const Config configs[] = {
     {"bump_reasons_vmtf_tight",
      [](TestSolver& S) { technique(S, &TestSolver::bumpReasons), S.vmtfFocused = true, S.bumpReasonsLimit = 1; },
      reasonBumps},
+    {"shrink", [](TestSolver& S) { technique(S, &TestSolver::shrinking); }, shrunk},
+    {"shrink_mode1", [](TestSolver& S) { technique(S, &TestSolver::shrinking), S.shrinkMode = 1; }, shrunk},
+    {"shrink_ccmin0", [](TestSolver& S) { technique(S, &TestSolver::shrinking), S.ccmin_mode = 0; }, shrunk},
+    {"shrink_ccmin1_reduce1", [](TestSolver& S) { technique(S, &TestSolver::shrinking), S.ccmin_mode = 1, tinyReduce(S, 1); },
+     shrunk},
+    {"shrink_best_vmtf", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), S.shrinking = S.vmtfFocused = true; },
+     shrunk},
     {"best_added", allAddedOptions, anyAdded},
     {"best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0); }, anyAdded},
     {"chrono0", [](TestSolver& S) { chronoAt(S, 0); }, chronoBacktracks},
@@ -140,6 +148,9 @@ const Config configs[] = {
     {"chrono0_reduce1_ccmin1", [](TestSolver& S) { chronoAt(S, 0), tinyReduce(S, 1), S.ccmin_mode = 1; }, chronoBacktracks},
     {"chrono0_mdm3_rearm", [](TestSolver& S) { chronoAt(S, 0), mdm(S, 3, 1, 2); }, chronoBacktracks},
     {"chrono0_best", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0); }, chronoBacktracks},
+    {"chrono0_shrink", [](TestSolver& S) { chronoAt(S, 0), S.shrinking = true; }, shrunk},
+    {"chrono1_shrink_mode1_ccmin1", [](TestSolver& S) { chronoAt(S, 1), S.shrinking = true, S.shrinkMode = 1, S.ccmin_mode = 1; },
+     shrunk},
     {"chrono0_best_added_reduce0", [](TestSolver& S) { allAddedOptions(S), tinyReduce(S, 0), chronoAt(S, 0); },
      chronoBacktracks},
 };

@@ -36,12 +36,12 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
-    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6874, 7988, 61598, 12, 10},
-    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 606, 838, 8928, 1, 1},
-    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6581, 7668, 213989, 8, 9},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6132, 7131, 200582, 8, 9},
-    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 1210, 1501, 36358, 2, 2},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 2266, 2644, 69091, 3, 4},
+    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6928, 8512, 59883, 8, 10},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 374, 503, 4971, 1, 1},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6074, 6985, 197549, 7, 9},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5800, 6665, 189536, 6, 9},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2178, 2682, 68942, 3, 4},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 3598, 4266, 110105, 4, 6},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};

@@ -22,7 +22,8 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
     for (const Case& c : cases) {
         TestSolver S;
         EXPECT_EQ(S.applyConfig(c.name), c.known) << c.name;
-        bool fields[] = {S.modes, S.targetPhases, S.rephasing, S.walk, S.tiers, S.vivification, S.eagerSubsume, S.bumpReasons};
+        bool fields[] = {S.modes,        S.targetPhases, S.rephasing,   S.walk,     S.tiers,
+                         S.vivification, S.eagerSubsume, S.bumpReasons, S.shrinking};
         for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
     }
 
