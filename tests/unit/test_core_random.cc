@@ -114,7 +114,7 @@ const Config configs[] = {
     // Vivified clauses cut down to the decisions their conflict depends on, learnt and irredundant.
     {"vivify_analyze", [](TestSolver& S) { technique(S, &TestSolver::vivification), S.vivifyAnalysis = true; }, vivifyAnalyzed},
     {"vivify_analyze_irred", [](TestSolver& S) { technique(S, &TestSolver::vivifyIrred), S.vivifyAnalysis = true; },
-     vivifyAnalyzed},
+     vivifiedIrred},
     {"vivify_analyze_best_reduce0",
      [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.vivifyIrred = S.vivifyAnalysis = true; },
      vivifyAnalyzed},
