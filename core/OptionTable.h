@@ -117,6 +117,8 @@
       "Vivify irredundant clauses too")                                                                                  \
     X("CORE -- SEARCH", Int, int, vivifyIrredEffort, "vivify-irred-effort", 20, 20, 0, true, TREVIUM_IMAX, true,          \
       "Irredundant-clause vivification propagations per thousand of the search")                                         \
+    X("CORE -- SEARCH", Bool, bool, vivifyAnalysis, "vivify-analyze", false, false, 0, true, 1, true,                    \
+      "Vivification keeps only the literals whose negations the conflict or implication depends on")                    \
     X("CORE -- SEARCH", Bool, bool, trailReuse, "reuse-trail", false, false, 0, true, 1, true,                            \
       "Restarts keep the decisions that would be taken again")                                                           \
     X("CORE -- SEARCH", Bool, bool, rephaseStable, "rephase-stable", false, false, 0, true, 1, true,                      \
@@ -129,6 +131,8 @@
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \
       "Recent learnt clauses checked against the new one")                                                               \
+    X("CORE -- SEARCH", Bool, bool, eagerSubsumeFocused, "eager-subsume-focused", false, false, 0, true, 1, true,        \
+      "Eager subsumption in focused mode only (with -eager-subsume and -modes)")                                        \
     X("CORE -- SEARCH", Bool, bool, chrono, "chrono", false, false, 0, true, 1, true,                                     \
       "Backtrack one level only where the backjump would undo more than chrono-levels levels")                          \
     X("CORE -- SEARCH", Int, int, chronoLevels, "chrono-levels", 100, 100, 0, true, TREVIUM_IMAX, true,                   \

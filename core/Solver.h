@@ -435,6 +435,7 @@ protected:
     bool vivify();
     bool vivifyRound(vec<CRef>& list, int& next, uint64_t budget);
     bool vivifyClause(CRef cr, vec<Lit>& out);
+    void vivifyAnalyze(CRef from, Lit implied, vec<Lit>& out);
 
     // Chronological backtracking (core/Chrono.cc). A conflict is met on the highest level of its
     // clause, which may lie below the current one: Refuted on level 0, Repaired when one literal

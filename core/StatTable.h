@@ -48,6 +48,7 @@
     X(vivification, uint64_t, vivified, "vivified", "vivified clauses")                                   \
     X(vivification, uint64_t, vivifyStrengthened, "vivify-strengthened", "vivify strengthened")           \
     X(vivification, uint64_t, vivifyProps, "vivify-propagations", "vivify propagations")                  \
+    X(vivifyAnalysis, uint64_t, vivifyAnalyzeRemoved, "vivify-analysis-removed", "vivify analysis removed") \
     X(vivifyIrred, uint64_t, vivifiedIrred, "vivified-irredundant", "vivified irredundant")               \
     X(vivifyIrred, uint64_t, vivifyIrredStrengthened, "vivify-irredundant-strengthened", "irredundant shortened") \
     X(vivifyIrred, uint64_t, vivifyIrredProps, "vivify-irredundant-propagations", "vivify irred props")   \

@@ -27,12 +27,15 @@ bool Solver::vivifyClause(CRef cr, vec<Lit>& out) {
         }
         out.push(p);
         if (value(p) == l_True) {
+            if (vivifyAnalysis && level(var(p)) > 0 && reason(var(p)) != CRef_Undef) vivifyAnalyze(reason(var(p)), p, out);
             shorter = out.size() < vivify_lits.size();
             break;
         }
         newDecisionLevel();
         uncheckedEnqueue(~p);
-        if (propagate() != CRef_Undef) {
+        CRef confl = propagate();
+        if (confl != CRef_Undef) {
+            if (vivifyAnalysis) vivifyAnalyze(confl, lit_Undef, out);
             shorter = out.size() < vivify_lits.size();
             break;
         }

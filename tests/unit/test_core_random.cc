@@ -33,6 +33,7 @@ uint64_t chronoBacktracks(const TestSolver& S) { return S.chronoBacktracks; }
 uint64_t queueDecisions(const TestSolver& S) { return S.vmtfDecisions; }
 uint64_t reasonBumps(const TestSolver& S) { return S.reasonBumps; }
 uint64_t shrunk(const TestSolver& S) { return S.shrunkClauses; }
+uint64_t vivifyAnalyzed(const TestSolver& S) { return S.vivifyAnalyzeRemoved; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
@@ -111,6 +112,13 @@ const Config configs[] = {
     {"tiers", [](TestSolver& S) { technique(S, &TestSolver::tiers); }, reductions},
     {"vivify", [](TestSolver& S) { technique(S, &TestSolver::vivification); }, vivified},
     {"vivify_irred", [](TestSolver& S) { technique(S, &TestSolver::vivifyIrred); }, vivifiedIrred},
+    // Vivified clauses cut down to the decisions their conflict depends on, learnt and irredundant.
+    {"vivify_analyze", [](TestSolver& S) { technique(S, &TestSolver::vivification), S.vivifyAnalysis = true; }, vivifyAnalyzed},
+    {"vivify_analyze_irred", [](TestSolver& S) { technique(S, &TestSolver::vivifyIrred), S.vivifyAnalysis = true; },
+     vivifiedIrred},
+    {"vivify_analyze_best_reduce0",
+     [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.vivifyIrred = S.vivifyAnalysis = true; },
+     vivifyAnalyzed},
     {"reuse_trail", [](TestSolver& S) { technique(S, &TestSolver::trailReuse), S.sizeLBDQueue = 10, S.K = 0.99; }, reusedTrails},
     {"reuse_trail_modes", [](TestSolver& S) { technique(S, &TestSolver::trailReuse), S.modes = true; }, reusedTrails},
     {"rephase_stable",
@@ -122,6 +130,9 @@ const Config configs[] = {
     {"eager_subsume", [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume); }, eagerSubsumed},
     {"eager_subsume_tiers",
      [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume), S.tiers = true, S.eagerSubsumeLimit = 1000; },
+     eagerSubsumed},
+    {"eager_subsume_focused",
+     [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume), S.eagerSubsumeFocused = S.modes = true, S.modeInit = 10; },
      eagerSubsumed},
     {"vmtf_focused", [](TestSolver& S) { technique(S, &TestSolver::vmtfFocused); }, queueDecisions},
     // The queue in focused mode, the scores in stable mode; restarts keep what the queue would redo.
