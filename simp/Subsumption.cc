@@ -3,6 +3,7 @@
 using namespace Trevium;
 
 static const int gather_ahead = 4;
+static const int subsume_ahead = 4;  // list entries between a clause's prefetch and its test
 
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
@@ -100,15 +101,16 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
         for (int i = 1; i < c.size(); i++)
             if (occurs[var(c[i])].size() < occurs[best].size()) best = var(c[i]);
 
-        // Only a clause with all of c's abstraction bits can be subsumed or strengthened by it:
-        // the others are passed over without loading them.
+        // Only a clause with all of c's abstraction bits can be subsumed or strengthened by it.
+        // The list's clauses lie anywhere: a later one is fetched while this one is tested.
         const uint32_t  abs = c.abstraction();
         const auto cs = occurs.lookup(best);
         for (int j = 0; j < cs.size(); j++) {
             if (c.mark()) break;
-            if ((abs & ~cs[j].abs) != 0) continue;
+            if (j + subsume_ahead < cs.size()) __builtin_prefetch(&ca[cs[j + subsume_ahead]]);
             CRef    dr = cs[j];
             Clause& d = ca[dr];
+            if ((abs & ~d.abstraction()) != 0) continue;
             if (d.mark() != 0 || dr == cr || (subsumption_lim != -1 && d.size() >= subsumption_lim)) continue;
 
             Lit l = c.subsumes(d);
