@@ -158,6 +158,8 @@ public:
         __builtin_prefetch(&spans[v]);
         __builtin_prefetch(&dirty[v]);
     }
+    // List v's entries as they lie, deleted ones included.
+    const CRef* entries(Var v) const { return pool + spans[v].start; }
     // The first two cache lines of list v.
     void prefetchList(Var v) const {
         if (pool == nullptr) return;
