@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
+#include <vector>
 
+#include "mtl/CompactVec.h"
 #include "mtl/Vec.h"
 
 using namespace Trevium;
@@ -161,4 +165,75 @@ TEST(Vec, NestedVecsSurviveGrowthOfTheOuter)
     }
     outer.shrink(10);
     outer.clear(true);
+}
+
+// The watch lists' array: every operation against a model, through growth from the shared empty
+// head, releases back to it and the growth of an outer vec that holds the lists.
+TEST(CompactVec, MatchesAModelThroughGrowthAndRelease)
+{
+    struct Case {
+        const char* name;
+        int         lists;
+        int         steps;
+    };
+    const Case cases[] = {{"one list", 1, 3000}, {"many short lists", 64, 20000}};
+    for (const Case& t : cases) {
+        std::mt19937                       rng(11);
+        vec<CompactVec<uint64_t>>          lists;
+        std::vector<std::vector<uint64_t>> model;
+        uint64_t                           next = 1;
+        for (int step = 0; step < t.steps; step++) {
+            if ((int)model.size() < t.lists && rng() % 8 == 0) {
+                // Adding a list moves the others bitwise.
+                lists.push();
+                model.emplace_back();
+            }
+            if (model.empty()) continue;
+            int i = (int)(rng() % model.size());
+            CompactVec<uint64_t>&  l = lists[i];
+            std::vector<uint64_t>& m = model[i];
+            int op = rng() % 16;
+            if (op < 9) {
+                l.push(next);
+                m.push_back(next++);
+            } else if (op < 10 && !m.empty()) {
+                l.push(l[0]);  // an element of the block that may move
+                m.push_back(m[0]);
+            } else if (op < 11 && !m.empty()) {
+                l.pop();
+                m.pop_back();
+            } else if (op < 13) {
+                int n = m.empty() ? 0 : (int)(rng() % (m.size() + 1));
+                l.shrink_(n);
+                m.resize(m.size() - n);
+            } else if (op < 14) {
+                int before = l.capacity();
+                l.capacity(l.size() + 5);
+                ASSERT_EQ(l.capacity(), before >= l.size() + 5 ? before : vec<uint64_t>::grownCapacity(before, l.size() + 5)) << t.name;
+            } else if (op < 15) {
+                l.clear(false);
+                m.clear();
+            } else {
+                l.clear(true);
+                m.clear();
+                ASSERT_EQ(l.capacity(), 0) << t.name;
+            }
+            ASSERT_EQ(l.size(), (int)m.size()) << t.name << ", step " << step;
+            ASSERT_EQ(l.capacity() % 2, 0) << t.name;
+        }
+        for (int i = 0; i < (int)model.size(); i++) {
+            ASSERT_EQ(lists[i].size(), (int)model[i].size()) << t.name << ", list " << i;
+            const uint64_t* data = lists[i];
+            for (int k = 0; k < lists[i].size(); k++) ASSERT_EQ(data[k], model[i][k]) << t.name << ", list " << i;
+            if (!model[i].empty()) {
+                EXPECT_EQ(lists[i].last(), model[i].back()) << t.name;
+            }
+        }
+    }
+    // Lists that never held anything read as empty however they were shrunk or cleared.
+    CompactVec<uint64_t> a, b;
+    a.shrink_(0);
+    a.clear(false);
+    b.clear(true);
+    EXPECT_EQ(a.size() + a.capacity() + b.size() + b.capacity(), 0);
 }
