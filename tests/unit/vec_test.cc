@@ -7,6 +7,7 @@
 
 #include "mtl/CompactVec.h"
 #include "mtl/Vec.h"
+#include "mtl/ZeroedArray.h"
 
 using namespace Trevium;
 
@@ -236,4 +237,20 @@ TEST(CompactVec, MatchesAModelThroughGrowthAndRelease)
     a.clear(false);
     b.clear(true);
     EXPECT_EQ(a.size() + a.capacity() + b.size() + b.capacity(), 0);
+}
+
+// Scratch arrays start zero and stay so where nothing was written, also after growing.
+TEST(ZeroedArray, StartsZeroAndGrowsWithZeros)
+{
+    const size_t sizes[] = {0, 1, 1000, 3u << 20};
+    for (size_t n : sizes) {
+        ZeroedArray<int> a(n);
+        ASSERT_EQ(a.size(), n);
+        for (size_t i = 0; i < n; i += 997) ASSERT_EQ(a[i], 0) << n;
+        for (size_t i = 0; i < n; i += 3) a[i] = (int)i + 1;
+        a.growTo(n + 5);
+        a.growTo(n);  // never shrinks
+        ASSERT_EQ(a.size(), n + 5);
+        for (size_t i = 0; i < n + 5; i++) ASSERT_EQ(a[i], i < n && i % 3 == 0 ? (int)i + 1 : 0) << n << ", entry " << i;
+    }
 }
