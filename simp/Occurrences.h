@@ -2,6 +2,7 @@
 #define Trevium_Occurrences_h
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,8 +18,9 @@ namespace Trevium {
 // lazily, per list.
 template<class Deleted>
 class Occurrences {
+    // Offsets stay below 2^32: every entry is a literal of a clause in the 32-bit arena.
     struct Span {
-        uint64_t start;
+        uint32_t start;
         uint32_t size;
         uint32_t cap;
     };
@@ -43,6 +45,7 @@ class Occurrences {
 
     void ensure(uint64_t n) {
         if (n <= cap) return;
+        if (n > UINT32_MAX) throw OutOfMemoryException();
         uint64_t new_cap = std::max(n, cap + (cap >> 1) + 1024);
         pool = (CRef*)xrealloc(pool, new_cap * sizeof(CRef));
         cap = new_cap;
@@ -51,17 +54,17 @@ class Occurrences {
     // Moves list v into a room of 'room' entries at the end; an empty room is dropped.
     void moveToEnd(Var v, uint32_t room) {
         Span& s = spans[v];
-        if (s.cap > 0 && s.start + s.cap == used) {
+        if (s.cap > 0 && (uint64_t)s.start + s.cap == used) {
             // The last list grows where it is.
-            ensure(s.start + room);
-            used = s.start + room;
+            ensure((uint64_t)s.start + room);
+            used = (uint64_t)s.start + room;
             s.cap = room;
             return;
         }
         ensure(used + room);
         if (s.size > 0) memcpy(pool + used, pool + s.start, s.size * sizeof(CRef));
         wasted += s.cap;
-        s.start = used;
+        s.start = (uint32_t)used;
         s.cap = room;
         used += room;
         moved.push(v);
@@ -91,7 +94,7 @@ class Occurrences {
             Span& s = spans[order[i]];
             assert(s.start >= to);
             if (s.start != to && s.size > 0) memmove(pool + to, pool + s.start, s.size * sizeof(CRef));
-            s.start = to;
+            s.start = (uint32_t)to;
             s.cap = s.size;
             to += s.size;
         }
