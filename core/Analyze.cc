@@ -46,7 +46,7 @@ void Solver::minimisationWithBinaryResolution(vec<Lit>& out_learnt) {
     MYFLAG++;
     for (int i = 1; i < out_learnt.size(); i++) permDiff[var(out_learnt[i])] = MYFLAG;
 
-    vec<Watcher>& wbin = watchesBin[p];
+    WatchList& wbin = watchesBin[p];
     int           nb = 0;
     for (int k = 0; k < wbin.size(); k++) {
         Lit imp = wbin[k].blocker;

@@ -10,10 +10,10 @@ void Solver::relocAll(ClauseAllocator& to) {
     watchesBin.cleanAll();
     // Lists by literal, their clauses anywhere: fetch a later list's entries, then their clauses.
     const int nlits = 2 * nVars();
-    auto      ahead = [&](const OccLists<Lit, vec<Watcher>, WatcherDeleted>& wl, int k) {
+    auto      ahead = [&](const OccLists<Lit, WatchList, WatcherDeleted>& wl, int k) {
         if (k + 8 < nlits) __builtin_prefetch((const Watcher*)wl[toLit(k + 8)]);
         if (k + 4 >= nlits) return;
-        const vec<Watcher>& ws = wl[toLit(k + 4)];
+        const WatchList& ws = wl[toLit(k + 4)];
         for (int j = 0; j < ws.size(); j++) __builtin_prefetch(&ca[ws[j].cref]);
     };
     for (int v = 0; v < nVars(); v++)
@@ -21,9 +21,9 @@ void Solver::relocAll(ClauseAllocator& to) {
             Lit           p = mkLit(v, s);
             ahead(watches, toInt(p));
             ahead(watchesBin, toInt(p));
-            vec<Watcher>& ws = watches[p];
+            WatchList& ws = watches[p];
             for (int j = 0; j < ws.size(); j++) ca.reloc(ws[j].cref, to);
-            vec<Watcher>& ws2 = watchesBin[p];
+            WatchList& ws2 = watchesBin[p];
             for (int j = 0; j < ws2.size(); j++) ca.reloc(ws2[j].cref, to);
         }
 

@@ -49,7 +49,7 @@ void Solver::VAR_order() {
 //=================================================================================================
 // Independence tests.
 
-bool Solver::valid(vec<Watcher>& bins) {
+bool Solver::valid(WatchList& bins) {
     for (int i = 0; i < bins.size(); i++) {
         const Clause& c = ca[bins[i].cref];
         if (value(c[0]) != l_True && value(c[1]) != l_True) return false;
@@ -70,7 +70,7 @@ bool Solver::freezeClause(const Clause& cl, const Var& cand) {
     return true;
 }
 
-bool Solver::depFreeze_init(vec<Watcher>& ws, const Var& cand) {
+bool Solver::depFreeze_init(WatchList& ws, const Var& cand) {
     for (int i = 0; i < ws.size(); i++) {
         const Clause& cl = ca[ws[i].cref];
         assert(cl.size() > 2);
@@ -79,7 +79,7 @@ bool Solver::depFreeze_init(vec<Watcher>& ws, const Var& cand) {
     return true;
 }
 
-bool Solver::depFreeze(vec<Watcher>& ws, const Var& cand) {
+bool Solver::depFreeze(WatchList& ws, const Var& cand) {
     // A decision that would leave a watched clause with one open literal propagates: reject it.
     for (int i = 0; i < ws.size(); i++) {
         const Clause& cl = ca[ws[i].cref];
@@ -199,7 +199,7 @@ void Solver::pumpFrozen() {
         Lit           p = trail[i];
         Var           v = var(p);
         double        inc = (double)level(v) / numPVs;
-        vec<Watcher>& ws = watches[p];
+        WatchList& ws = watches[p];
         for (int k = 0; k < ws.size(); k++) {
             const Clause& c = ca[ws[k].cref];
             for (int j = 0; j < 2; j++) {
@@ -220,7 +220,7 @@ void Solver::printLits(Lit* lits, const int& n) {
     }
 }
 
-void Solver::printWL(vec<Watcher>& ws) {
+void Solver::printWL(WatchList& ws) {
     for (int i = 0; i < ws.size(); i++) printClause(ws[i].cref);
 }
 

@@ -31,14 +31,14 @@ CRef Solver::propagateWith() {
         // Out of level order (chronological backtracking), a literal implies on its own level.
         const int binLevel = Chrono ? level(var(p)) : dl;
 
-        vec<Watcher>& wbin = watchesBin[p];
+        WatchList& wbin = watchesBin[p];
         for (int k = 0; k < wbin.size(); k++) {
             Lit imp = wbin[k].blocker;
             if (value(imp) == l_False) return wbin[k].cref;
             if (value(imp) == l_Undef) uncheckedEnqueue(imp, binLevel, wbin[k].cref);
         }
 
-        vec<Watcher>& ws = watches[p];
+        WatchList& ws = watches[p];
         Watcher *i, *j, *end;
         for (i = j = (Watcher*)ws, end = i + ws.size(); i != end;) {
             Lit blocker = i->blocker;

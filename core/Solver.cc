@@ -170,11 +170,11 @@ void Solver::attachPending() {
     for (int i = 0; i < pending_attach.size(); i++) {
         const Clause& c = ca[pending_attach[i]];
         int           isLong = c.size() > 2;
-        OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = isLong ? watches : watchesBin;
+        OccLists<Lit, WatchList, WatcherDeleted>& ws = isLong ? watches : watchesBin;
         for (int k = 0; k < 2; k++) {
             int& n = attach_count[2 * toInt(~c[k]) + isLong];
             if (n == 0) continue;
-            vec<Watcher>& list = ws[~c[k]];
+            WatchList& list = ws[~c[k]];
             list.capacity(list.size() + n);
             n = 0;
         }
@@ -204,7 +204,7 @@ void Solver::prefetchWatchEnds(CRef cr) const {
     const Clause& c = ca[cr];
     const auto&   ws = c.size() == 2 ? watchesBin : watches;
     for (int k = 0; k < 2; k++) {
-        const vec<Watcher>& list = ws[~c[k]];
+        const WatchList& list = ws[~c[k]];
         __builtin_prefetch((const Watcher*)list + list.size(), 1);
     }
 }
@@ -212,7 +212,7 @@ void Solver::prefetchWatchEnds(CRef cr) const {
 void Solver::attachNow(CRef cr) {
     const Clause& c = ca[cr];
     assert(c.size() > 1);
-    OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
+    OccLists<Lit, WatchList, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
     ws[~c[0]].push(Watcher(cr, c[1]));
     ws[~c[1]].push(Watcher(cr, c[0]));
     if (c.learnt())
@@ -225,7 +225,7 @@ void Solver::detachClause(CRef cr, bool strict) {
     assert(inputAttached());
     const Clause& c = ca[cr];
     assert(c.size() > 1);
-    OccLists<Lit, vec<Watcher>, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
+    OccLists<Lit, WatchList, WatcherDeleted>& ws = c.size() == 2 ? watchesBin : watches;
     if (strict) {
         remove(ws[~c[0]], Watcher(cr, c[1]));
         remove(ws[~c[1]], Watcher(cr, c[0]));

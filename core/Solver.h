@@ -12,6 +12,7 @@
 #include "core/MultipleDecisions.h"
 #include "core/Sharing.h"
 #include "mtl/Alg.h"
+#include "mtl/CompactVec.h"
 #include "mtl/Heap.h"
 #include "mtl/Vec.h"
 #include "utils/Error.h"
@@ -189,6 +190,8 @@ public:
         bool operator!=(const Watcher& w) const { return cref != w.cref; }
     };
 
+    typedef CompactVec<Watcher> WatchList;
+
     struct WatcherDeleted {
         const ClauseAllocator& ca;
         WatcherDeleted(const ClauseAllocator& _ca) : ca(_ca) {}
@@ -207,8 +210,8 @@ protected:
     double      cla_inc;
     vec<double> activity;
     double      var_inc;
-    OccLists<Lit, vec<Watcher>, WatcherDeleted> watches;
-    OccLists<Lit, vec<Watcher>, WatcherDeleted> watchesBin;
+    OccLists<Lit, WatchList, WatcherDeleted> watches;
+    OccLists<Lit, WatchList, WatcherDeleted> watchesBin;
     vec<CRef>   clauses;
     vec<CRef>   learnts;
 
@@ -494,15 +497,15 @@ protected:
     void MDM_init();
     void MDM();
     void find_decs();
-    bool valid(vec<Watcher>& bins);
-    bool depFreeze(vec<Watcher>& ws, const Var& cand);
-    bool depFreeze_init(vec<Watcher>& ws, const Var& cand);
+    bool valid(WatchList& bins);
+    bool depFreeze(WatchList& ws, const Var& cand);
+    bool depFreeze_init(WatchList& ws, const Var& cand);
     bool freezeClause(const Clause& c, const Var& cand);
     void pumpFrozen();
     void elect(Var cand, Lit dec);
     void closeRound();
     void printLits(Lit* lits, const int& n);
-    void printWL(vec<Watcher>& ws);
+    void printWL(WatchList& ws);
     void print_wt_clause_set(const Var& v);
 
     static double drand(double& seed) {

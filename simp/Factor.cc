@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "mtl/ZeroedArray.h"
 #include "simp/SimpSolver.h"
 
 using namespace Trevium;
@@ -114,8 +115,10 @@ bool SimpSolver::factorClauses() {
     for (int code = 0; code < occ.lists(); code++)
         if (occ.size(code) >= 2) queue.push({occ.size(code), code});
 
-    std::vector<char>              marked(occ.lists(), 0), in_m(occ.lists(), 0);
-    std::vector<int>               count(occ.lists(), 0), last_row(occ.lists(), -1);
+    // Per literal code; on a large formula a pass writes few of their entries. last_row: the
+    // row last counted for the literal, plus one.
+    ZeroedArray<char>              marked(occ.lists()), in_m(occ.lists());
+    ZeroedArray<int>               count(occ.lists()), last_row(occ.lists());
     std::vector<Lit>               m_lits;
     std::vector<std::vector<CRef>> rows, kept;  // per rest: its clause with each literal of m_lits
     std::vector<Match>             matches;
@@ -170,12 +173,12 @@ bool SimpSolver::factorClauses() {
             Lit best = lit_Undef;
             for (const Match& mt : matches) {
                 int x = toInt(mt.lit);
-                if (last_row[x] == mt.row) continue;
-                last_row[x] = mt.row;
+                if (last_row[x] == mt.row + 1) continue;
+                last_row[x] = mt.row + 1;
                 if (++count[x] > (best == lit_Undef ? 0 : count[toInt(best)])) best = mt.lit;
             }
             int best_rows = best == lit_Undef ? 0 : count[toInt(best)];
-            for (const Match& mt : matches) count[toInt(mt.lit)] = 0, last_row[toInt(mt.lit)] = -1;
+            for (const Match& mt : matches) count[toInt(mt.lit)] = 0, last_row[toInt(mt.lit)] = 0;
             long m = (long)m_lits.size();
             if (best == lit_Undef || saving(m + 1, best_rows) <= saving(m, (long)rows.size())) break;
 
@@ -205,8 +208,8 @@ bool SimpSolver::factorClauses() {
         for (Lit p : m_lits) factored[var(p)] = 1;
         factored_vars++;
         occ.grow(2 * nVars());
-        marked.resize(occ.lists(), 0), in_m.resize(occ.lists(), 0);
-        count.resize(occ.lists(), 0), last_row.resize(occ.lists(), -1);
+        marked.growTo(occ.lists()), in_m.growTo(occ.lists());
+        count.growTo(occ.lists()), last_row.growTo(occ.lists());
         for (const auto& r : rows) {
             ps.clear();
             ps.push(mkLit(x));

@@ -2,6 +2,7 @@
 #define Trevium_Occurrences_h
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,15 +11,6 @@
 
 namespace Trevium {
 
-// A clause's entry in a variable's occurrence list carries the clause's abstraction, so that
-// subsumption rejects most candidates without loading them. Strengthening leaves the copies in
-// the other lists as they were: a superset of the clause's bits, which rejects less, never wrongly.
-struct Occ {
-    CRef     cref;
-    uint32_t abs;
-    operator CRef() const { return cref; }
-};
-
 // The occurrence lists of all variables, side by side in one block. A large batch of clauses sizes
 // each list once, in variable order; a list that outgrows its room moves to the end, and once the
 // rooms left behind exceed an eighth of what is in use it is compacted in place. Released, the block goes
@@ -26,13 +18,14 @@ struct Occ {
 // lazily, per list.
 template<class Deleted>
 class Occurrences {
+    // Offsets stay below 2^32: every entry is a literal of a clause in the 32-bit arena.
     struct Span {
-        uint64_t start;
+        uint32_t start;
         uint32_t size;
         uint32_t cap;
     };
 
-    Occ*      pool = nullptr;
+    CRef*     pool = nullptr;
     uint64_t  used = 0; // entries, including rooms left behind
     uint64_t  cap = 0;
     uint64_t  wasted = 0;
@@ -52,25 +45,26 @@ class Occurrences {
 
     void ensure(uint64_t n) {
         if (n <= cap) return;
+        if (n > UINT32_MAX) throw OutOfMemoryException();
         uint64_t new_cap = std::max(n, cap + (cap >> 1) + 1024);
-        pool = (Occ*)xrealloc(pool, new_cap * sizeof(Occ));
+        pool = (CRef*)xrealloc(pool, new_cap * sizeof(CRef));
         cap = new_cap;
     }
 
     // Moves list v into a room of 'room' entries at the end; an empty room is dropped.
     void moveToEnd(Var v, uint32_t room) {
         Span& s = spans[v];
-        if (s.cap > 0 && s.start + s.cap == used) {
+        if (s.cap > 0 && (uint64_t)s.start + s.cap == used) {
             // The last list grows where it is.
-            ensure(s.start + room);
-            used = s.start + room;
+            ensure((uint64_t)s.start + room);
+            used = (uint64_t)s.start + room;
             s.cap = room;
             return;
         }
         ensure(used + room);
-        if (s.size > 0) memcpy(pool + used, pool + s.start, s.size * sizeof(Occ));
+        if (s.size > 0) memcpy(pool + used, pool + s.start, s.size * sizeof(CRef));
         wasted += s.cap;
-        s.start = used;
+        s.start = (uint32_t)used;
         s.cap = room;
         used += room;
         moved.push(v);
@@ -99,8 +93,8 @@ class Occurrences {
         for (int i = 0; i < order.size(); i++) {
             Span& s = spans[order[i]];
             assert(s.start >= to);
-            if (s.start != to && s.size > 0) memmove(pool + to, pool + s.start, s.size * sizeof(Occ));
-            s.start = to;
+            if (s.start != to && s.size > 0) memmove(pool + to, pool + s.start, s.size * sizeof(CRef));
+            s.start = (uint32_t)to;
             s.cap = s.size;
             to += s.size;
         }
@@ -120,8 +114,8 @@ public:
     public:
         List(Occurrences* _o, Var _v) : o(_o), v(_v) {}
         int        size() const { return (int)o->spans[v].size; }
-        Occ&       operator[](int i) { return o->pool[o->spans[v].start + i]; }
-        const Occ& operator[](int i) const { return o->pool[o->spans[v].start + i]; }
+        CRef&      operator[](int i) { return o->pool[o->spans[v].start + i]; }
+        CRef       operator[](int i) const { return o->pool[o->spans[v].start + i]; }
     };
 
     explicit Occurrences(const Deleted& d) : deleted(d) {}
@@ -139,14 +133,14 @@ public:
         return List(this, v);
     }
 
-    void push(Var v, Occ occ) {
+    void push(Var v, CRef cr) {
         Span& s = spans[v];
         if (s.size == s.cap) {
             if (wasted > 1024 && wasted > (used - wasted) / 8) compact();
             if (s.size == s.cap) moveToEnd(v, s.cap + (s.cap >> 3) + 2);
         }
         Span& t = spans[v];
-        pool[t.start + t.size++] = occ;
+        pool[t.start + t.size++] = cr;
     }
 
     // Room for n more entries in list v; called in variable order on empty lists, it lays the
@@ -167,10 +161,12 @@ public:
         __builtin_prefetch(&spans[v]);
         __builtin_prefetch(&dirty[v]);
     }
+    // List v's entries as they lie, deleted ones included.
+    const CRef* entries(Var v) const { return pool + spans[v].start; }
     // The first two cache lines of list v.
     void prefetchList(Var v) const {
         if (pool == nullptr) return;
-        const Occ* l = pool + spans[v].start;
+        const CRef* l = pool + spans[v].start;
         __builtin_prefetch(l);
         __builtin_prefetch(l + 8);
     }
@@ -178,9 +174,9 @@ public:
     // Removes the first entry of cr, keeping the order of the others.
     void remove(Var v, CRef cr) {
         Span& s = spans[v];
-        Occ*  l = pool + s.start;
+        CRef* l = pool + s.start;
         uint32_t j = 0;
-        while (j < s.size && l[j].cref != cr) j++;
+        while (j < s.size && l[j] != cr) j++;
         assert(j < s.size);
         for (; j + 1 < s.size; j++) l[j] = l[j + 1];
         s.size--;
@@ -200,10 +196,10 @@ public:
 
     void clean(Var v) {
         Span&    s = spans[v];
-        Occ*     l = pool + s.start;
+        CRef*    l = pool + s.start;
         uint32_t i, j;
         for (i = j = 0; i < s.size; i++)
-            if (!deleted(l[i].cref)) l[j++] = l[i];
+            if (!deleted(l[i])) l[j++] = l[i];
         s.size = j;
         dirty[v] = 0;
     }

@@ -97,7 +97,7 @@ void SimpSolver::registerClause(CRef cr) {
     subsumption_queue.insert(cr);
     for (int i = 0; i < c.size(); i++) {
         Var x = var(c[i]);
-        occurs.push(x, Occ{cr, c.abstraction()});
+        occurs.push(x, cr);
         n_occ[toInt(c[i])]++;
         touched[x] = 1;
         n_touched++;
@@ -389,7 +389,7 @@ void SimpSolver::relocSimplification(ClauseAllocator& to) {
 
     for (int v = 0; v < nVars(); v++) {
         auto cs = occurs[v];
-        for (int j = 0; j < cs.size(); j++) ca.reloc(cs[j].cref, to);
+        for (int j = 0; j < cs.size(); j++) ca.reloc(cs[j], to);
     }
     for (int i = 0; i < subsumption_queue.size(); i++) ca.reloc(subsumption_queue[i], to);
     ca.reloc(bwdsub_tmpunit, to);

@@ -209,6 +209,8 @@ protected:
     void prefetchSubsumptionAhead() const;
     void prefetchListSizes(CRef cr) const;     // of the clause's first four variables
     void prefetchShortestList(CRef cr) const;  // of a short clause's variables
+    void prefetchCandidates(CRef cr) const;    // the first clauses on that list
+    Var  shortestList(const Clause& c) const;  // the variable of c with the fewest occurrences
     bool asymm(Var v, CRef cr);
     bool asymmVar(Var v);
     bool merge(const Clause& _ps, const Clause& _qs, Var v, vec<Lit>& out_clause);

@@ -3,6 +3,7 @@
 using namespace Trevium;
 
 static const int gather_ahead = 4;
+static const int subsume_ahead = 8;  // list entries between a clause's prefetch and its test
 
 // Every clause of a touched variable enters the queue once: mark 2 flags the clauses already
 // waiting there.
@@ -35,14 +36,15 @@ void SimpSolver::gatherTouchedClauses() {
     n_touched = 0;
 }
 
-// Each queued clause costs a few misses: its own header, its variables' list sizes and the list
-// it scans. They are fetched in stages for the clauses 4, 12 and 24 places ahead, each stage
-// reading only what the one before it has brought in.
+// Each queued clause costs a few misses: its own header, its variables' list sizes, the list it
+// scans and the clauses on it. They are fetched in stages for the clauses 2, 4, 12 and 24 places
+// ahead, each stage reading only what the one before it has brought in.
 void SimpSolver::prefetchSubsumptionAhead() const {
     const int n = subsumption_queue.size();
     if (n > 24) __builtin_prefetch(&ca[subsumption_queue[24]]);
     if (n > 12) prefetchListSizes(subsumption_queue[12]);
     if (n > 4) prefetchShortestList(subsumption_queue[4]);
+    if (n > 2) prefetchCandidates(subsumption_queue[2]);
 }
 
 void SimpSolver::prefetchListSizes(CRef cr) const {
@@ -50,13 +52,24 @@ void SimpSolver::prefetchListSizes(CRef cr) const {
     for (int i = 0; i < c.size() && i < 4; i++) occurs.prefetchSpan(var(c[i]));
 }
 
-void SimpSolver::prefetchShortestList(CRef cr) const {
-    const Clause& c = ca[cr];
-    if (c.size() > 4) return;
+Var SimpSolver::shortestList(const Clause& c) const {
     Var best = var(c[0]);
     for (int i = 1; i < c.size(); i++)
         if (occurs.size(var(c[i])) < occurs.size(best)) best = var(c[i]);
-    occurs.prefetchList(best);
+    return best;
+}
+
+void SimpSolver::prefetchShortestList(CRef cr) const {
+    const Clause& c = ca[cr];
+    if (c.size() <= 4) occurs.prefetchList(shortestList(c));
+}
+
+void SimpSolver::prefetchCandidates(CRef cr) const {
+    const Clause& c = ca[cr];
+    if (c.size() > 4) return;
+    Var         v = shortestList(c);
+    const CRef* l = occurs.entries(v);
+    for (int j = 0; j < occurs.size(v) && j < subsume_ahead; j++) __builtin_prefetch(&ca[l[j]]);
 }
 
 // Top-level assignments are presented as one-literal clauses, so that they delete the clauses
@@ -96,19 +109,18 @@ bool SimpSolver::backwardSubsumptionCheck(bool verbose) {
         assert(c.size() > 1 || value(c[0]) == l_True);
 
         // Scan the shortest occurrence list among the clause's variables.
-        Var best = var(c[0]);
-        for (int i = 1; i < c.size(); i++)
-            if (occurs[var(c[i])].size() < occurs[best].size()) best = var(c[i]);
+        Var best = shortestList(c);
 
-        // Only a clause with all of c's abstraction bits can be subsumed or strengthened by it:
-        // the others are passed over without loading them.
+        // Only a clause with all of c's abstraction bits can be subsumed or strengthened by it.
+        // The list's clauses lie anywhere: a later one is fetched while this one is tested.
         const uint32_t  abs = c.abstraction();
         const auto cs = occurs.lookup(best);
         for (int j = 0; j < cs.size(); j++) {
             if (c.mark()) break;
-            if ((abs & ~cs[j].abs) != 0) continue;
+            if (j + subsume_ahead < cs.size()) __builtin_prefetch(&ca[cs[j + subsume_ahead]]);
             CRef    dr = cs[j];
             Clause& d = ca[dr];
+            if ((abs & ~d.abstraction()) != 0) continue;
             if (d.mark() != 0 || dr == cr || (subsumption_lim != -1 && d.size() >= subsumption_lim)) continue;
 
             Lit l = c.subsumes(d);

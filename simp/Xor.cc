@@ -185,8 +185,6 @@ bool SimpSolver::xorReasoning() {
         const auto cs = occurs.lookup(best);
         const uint32_t abs = c.abstraction();
         for (int j = 0; j < cs.size(); j++) {
-            // An entry's abstraction covers its clause's: a bit of c outside it rules the clause out.
-            if ((abs & ~cs[j].abs) != 0) continue;
             const Clause& d = ca[cs[j]];
             if (d.mark() != 0 || d.size() != k || d.abstraction() != abs) continue;
             uint32_t dm = 0;

@@ -18,15 +18,13 @@ struct InSet {
 
 using Lists = Occurrences<InSet>;
 
-void expectSame(Lists& occ, const std::vector<std::vector<Occ>>& model, const char* step)
+void expectSame(Lists& occ, const std::vector<std::vector<CRef>>& model, const char* step)
 {
     for (Var v = 0; v < (Var)model.size(); v++) {
         auto l = occ[v];
         ASSERT_EQ(l.size(), (int)model[v].size()) << step << ", variable " << v;
-        for (int i = 0; i < l.size(); i++) {
-            ASSERT_EQ(l[i].cref, model[v][i].cref) << step << ", variable " << v << ", entry " << i;
-            ASSERT_EQ(l[i].abs, model[v][i].abs) << step << ", variable " << v << ", entry " << i;
-        }
+        for (int i = 0; i < l.size(); i++)
+            ASSERT_EQ(l[i], model[v][i]) << step << ", variable " << v << ", entry " << i;
     }
 }
 
@@ -51,7 +49,7 @@ TEST(Occurrences, MatchVectorsThroughMovesAndCompactions)
         std::mt19937                  rng(7);
         std::set<CRef>                dead;
         Lists                         occ(InSet{&dead});
-        std::vector<std::vector<Occ>> model(t.vars);
+        std::vector<std::vector<CRef>> model(t.vars);
         occ.init(t.vars - 1);
         if (t.reserve_first)
             for (Var v = 0; v < t.vars; v++) occ.reserve(v, 1 + v % 7);
@@ -60,25 +58,24 @@ TEST(Occurrences, MatchVectorsThroughMovesAndCompactions)
             Var v = (Var)(rng() % t.vars);
             int op = rng() % 20;
             if (op < 14) {
-                Occ o{next++, (uint32_t)rng()};
-                occ.push(v, o);
-                model[v].push_back(o);
+                occ.push(v, next);
+                model[v].push_back(next++);
             } else if (op < 16 && !model[v].empty()) {
                 // Remove a middle entry, as strengthening does.
                 size_t k = rng() % model[v].size();
-                occ.remove(v, model[v][k].cref);
+                occ.remove(v, model[v][k]);
                 model[v].erase(model[v].begin() + k);
             } else if (op < 17) {
                 occ.clearList(v);
                 model[v].clear();
             } else if (!model[v].empty()) {
                 // Delete a clause: its entries go only when the list is looked up again.
-                CRef cr = model[v][rng() % model[v].size()].cref;
+                CRef cr = model[v][rng() % model[v].size()];
                 dead.insert(cr);
                 occ.smudge(v);
-                std::vector<Occ> kept;
-                for (const Occ& o : model[v])
-                    if (o.cref != cr) kept.push_back(o);
+                std::vector<CRef> kept;
+                for (CRef o : model[v])
+                    if (o != cr) kept.push_back(o);
                 model[v] = kept;
                 ASSERT_EQ(occ.lookup(v).size(), (int)kept.size()) << t.name;
             }
@@ -95,15 +92,15 @@ TEST(Occurrences, CleanAllPurgesOnlyDeletedEntriesOfSmudgedLists)
     std::set<CRef> dead;
     Lists          occ(InSet{&dead});
     occ.init(2);
-    for (CRef cr = 0; cr < 6; cr++) occ.push(cr % 3, Occ{cr, 0});
+    for (CRef cr = 0; cr < 6; cr++) occ.push(cr % 3, cr);
     dead = {0, 4};
     occ.smudge(0);
     occ.cleanAll();
     // List 0 held 0 and 3; list 1 (not smudged) keeps the deleted 4 until it is looked up.
     ASSERT_EQ(occ[0].size(), 1);
-    EXPECT_EQ(occ[0][0].cref, 3u);
+    EXPECT_EQ(occ[0][0], 3u);
     EXPECT_EQ(occ[1].size(), 2);
     occ.smudge(1);
     EXPECT_EQ(occ.lookup(1).size(), 1);
-    EXPECT_EQ(occ[1][0].cref, 1u);
+    EXPECT_EQ(occ[1][0], 1u);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
+#include <vector>
 
+#include "mtl/CompactVec.h"
 #include "mtl/Vec.h"
+#include "mtl/ZeroedArray.h"
 
 using namespace Trevium;
 
@@ -161,4 +166,91 @@ TEST(Vec, NestedVecsSurviveGrowthOfTheOuter)
     }
     outer.shrink(10);
     outer.clear(true);
+}
+
+// The watch lists' array: every operation against a model, through growth from the shared empty
+// head, releases back to it and the growth of an outer vec that holds the lists.
+TEST(CompactVec, MatchesAModelThroughGrowthAndRelease)
+{
+    struct Case {
+        const char* name;
+        int         lists;
+        int         steps;
+    };
+    const Case cases[] = {{"one list", 1, 3000}, {"many short lists", 64, 20000}};
+    for (const Case& t : cases) {
+        std::mt19937                       rng(11);
+        vec<CompactVec<uint64_t>>          lists;
+        std::vector<std::vector<uint64_t>> model;
+        uint64_t                           next = 1;
+        for (int step = 0; step < t.steps; step++) {
+            if ((int)model.size() < t.lists && rng() % 8 == 0) {
+                // Adding a list moves the others bitwise.
+                lists.push();
+                model.emplace_back();
+            }
+            if (model.empty()) continue;
+            int i = (int)(rng() % model.size());
+            CompactVec<uint64_t>&  l = lists[i];
+            std::vector<uint64_t>& m = model[i];
+            int op = rng() % 16;
+            if (op < 9) {
+                l.push(next);
+                m.push_back(next++);
+            } else if (op < 10 && !m.empty()) {
+                l.push(l[0]);  // an element of the block that may move
+                m.push_back(m[0]);
+            } else if (op < 11 && !m.empty()) {
+                l.pop();
+                m.pop_back();
+            } else if (op < 13) {
+                int n = m.empty() ? 0 : (int)(rng() % (m.size() + 1));
+                l.shrink_(n);
+                m.resize(m.size() - n);
+            } else if (op < 14) {
+                int before = l.capacity();
+                l.capacity(l.size() + 5);
+                ASSERT_EQ(l.capacity(), before >= l.size() + 5 ? before : vec<uint64_t>::grownCapacity(before, l.size() + 5)) << t.name;
+            } else if (op < 15) {
+                l.clear(false);
+                m.clear();
+            } else {
+                l.clear(true);
+                m.clear();
+                ASSERT_EQ(l.capacity(), 0) << t.name;
+            }
+            ASSERT_EQ(l.size(), (int)m.size()) << t.name << ", step " << step;
+            ASSERT_EQ(l.capacity() % 2, 0) << t.name;
+        }
+        for (int i = 0; i < (int)model.size(); i++) {
+            ASSERT_EQ(lists[i].size(), (int)model[i].size()) << t.name << ", list " << i;
+            const uint64_t* data = lists[i];
+            for (int k = 0; k < lists[i].size(); k++) ASSERT_EQ(data[k], model[i][k]) << t.name << ", list " << i;
+            if (!model[i].empty()) {
+                EXPECT_EQ(lists[i].last(), model[i].back()) << t.name;
+            }
+        }
+    }
+    // Lists that never held anything read as empty however they were shrunk or cleared.
+    CompactVec<uint64_t> a, b;
+    a.shrink_(0);
+    a.clear(false);
+    b.clear(true);
+    EXPECT_EQ(a.size() + a.capacity() + b.size() + b.capacity(), 0);
+}
+
+// Scratch arrays start zero and stay so where nothing was written, also after growing.
+TEST(ZeroedArray, StartsZeroAndGrowsWithZeros)
+{
+    const size_t sizes[] = {0, 1, 1000, 3u << 20};
+    for (size_t n : sizes) {
+        ZeroedArray<int> a(n);
+        ASSERT_EQ(a.size(), n);
+        for (size_t i = 0; i < n; i += 997) ASSERT_EQ(a[i], 0) << n;
+        for (size_t i = 0; i < n; i += 3) a[i] = (int)i + 1;
+        a.growTo(n + 5);
+        a.growTo(n);  // never shrinks
+        ASSERT_EQ(a.size(), n + 5);
+        for (size_t i = 0; i < n + 5; i++) ASSERT_EQ(a[i], i < n && i % 3 == 0 ? (int)i + 1 : 0) << n << ", entry " << i;
+    }
 }
