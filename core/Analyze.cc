@@ -178,7 +178,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
     max_literals += out_learnt.size();
     out_learnt.shrink(i - j);
-    if (shrinking && !incremental) shrinkLearnt(out_learnt);
+    if (shrinking && !incremental && shrinkPays()) shrinkLearnt(out_learnt);
     tot_literals += out_learnt.size();
     if (tracing()) printLearnt(out_learnt);
 

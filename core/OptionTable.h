@@ -149,6 +149,8 @@
       "Replace the learnt clause's literals of one lower level by the one literal of that level they follow from")      \
     X("CORE -- SEARCH", Int, int, shrinkMode, "shrink-mode", 2, 2, 1, true, 2, true,                                      \
       "Literals of lower levels that shrinking meets must be in the clause (1), or implied by it as minimisation finds (2)") \
+    X("CORE -- SEARCH", Int, int, shrinkRate, "shrink-rate", 10, 10, 0, true, 100, true,                                  \
+      "Shrinking is tried on every conflict while at least this percent of its tries shrink, else on one in 16 (0: always)") \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

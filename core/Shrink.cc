@@ -65,6 +65,7 @@ void Solver::shrinkStep(Lit t, uint32_t abstract_levels) {
 }
 
 void Solver::shrinkLearnt(vec<Lit>& learnt) {
+    shrinkTries++;
     int top = decisionLevel();
     shrinkOpen.growTo(top + 1, 0);
     shrinkState.growTo(top + 1, ShrinkIdle);

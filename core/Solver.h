@@ -369,6 +369,12 @@ protected:
     }
     void bumpReasonSide(const vec<Lit>& learnt);
     void shrinkLearnt(vec<Lit>& learnt);
+    // Each try walks the trail per block: where few clauses shrink (random formulas) the walks
+    // cost more than they save, so it is then tried on one conflict in 16, which keeps the rate
+    // up to date.
+    bool shrinkPays() const {
+        return shrinkTries < 1024 || shrunkClauses * 100 >= (uint64_t)shrinkRate * shrinkTries || (conflicts & 15) == 0;
+    }
     void shrinkStep(Lit t, uint32_t abstract_levels);
 
     // Conflict analysis.

@@ -64,6 +64,7 @@
     X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
     X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \
     X(bumpReasons, uint64_t, reasonBumpsSkipped, "reason-bumps-skipped", "reason bumps skipped")          \
+    X(shrinking, uint64_t, shrinkTries, "shrink-tries", "shrinking tries")                                  \
     X(shrinking, uint64_t, shrunkClauses, "shrunk-clauses", "learnt clauses shrunk")                      \
     X(shrinking, uint64_t, shrunkLiterals, "shrunk-literals", "literals shrunk away")                    \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \

@@ -38,10 +38,10 @@ const Pinned pinned[] = {
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
     {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6928, 8512, 59883, 8, 10},
     {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 374, 503, 4971, 1, 1},
-    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6074, 6985, 197549, 7, 9},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5800, 6665, 189536, 6, 9},
-    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 2178, 2682, 68942, 3, 4},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 3598, 4266, 110105, 4, 6},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6022, 6959, 197533, 7, 9},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6519, 7575, 211875, 9, 9},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 3078, 3696, 96467, 4, 5},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 2372, 2889, 71163, 3, 4},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};

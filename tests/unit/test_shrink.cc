@@ -138,6 +138,9 @@ TEST(ShrinkSolve, StructuredFormulasAreCertified)
         {"mode2_chrono0", [](TestSolver& S) { shrinkWith(S, 2, true); }},
         {"mode1_chrono0_ccmin0", [](TestSolver& S) { shrinkWith(S, 1, true), S.ccmin_mode = 0; }},
         {"mode2_best", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), shrinkWith(S, 2, false); }},
+        // Tried on every conflict, and after the first tries on one in 16 only.
+        {"mode2_every_conflict", [](TestSolver& S) { shrinkWith(S, 2, false), S.shrinkRate = 0; }},
+        {"mode2_sampled_chrono0", [](TestSolver& S) { shrinkWith(S, 2, true), S.shrinkRate = 100; }},
     };
     proc::TempDir tmp;
     for (const Setting& setting : settings) {
