@@ -44,35 +44,38 @@ class LitLists {
     struct Room {
         uint32_t start, cap;
     };
-    vec<uint32_t>                 first;  // per code and one more: the start of its first room
-    vec<uint32_t>                 sizes;  // per code: its entries, and moved_bit once it moved
+    // Per code and one more, side by side as they are read together: the start of its first room,
+    // its entries and moved_bit once it moved.
+    struct Slot {
+        uint32_t first, size;
+    };
+    vec<Slot>                     slots;
     std::unordered_map<int, Room> moved;
     vec<CRef>                     pool;
 
     Room room(int code) const {
-        if (sizes[code] & moved_bit) return moved.at(code);
-        return Room{first[code], first[code + 1] - first[code]};
+        if (slots[code].size & moved_bit) return moved.at(code);
+        return Room{slots[code].first, slots[code + 1].first - slots[code].first};
     }
 
 public:
-    explicit LitLists(int n) : first(n + 1, 0), sizes(n, 0) {}
-    int   lists() const { return sizes.size(); }
+    explicit LitLists(int n) : slots(n + 1, Slot{0, 0}) {}
+    int   lists() const { return slots.size() - 1; }
     void  grow(int n) {
-        uint32_t end = first.last();
-        first.growTo(n + 1, end);
-        sizes.growTo(n, 0);
+        uint32_t end = slots.last().first;
+        slots.growTo(n + 1, Slot{end, 0});
     }
-    int   size(int code) const { return (int)(sizes[code] & ~moved_bit); }
+    int   size(int code) const { return (int)(slots[code].size & ~moved_bit); }
     // The list's size before any entry was pushed beyond the counted ones.
-    int   firstSize(int code) const { return (int)(first[code + 1] - first[code]); }
+    int   firstSize(int code) const { return (int)(slots[code + 1].first - slots[code].first); }
     CRef* begin(int code) { return (CRef*)pool + room(code).start; }
     CRef* end(int code) { return begin(code) + size(code); }
-    void  truncate(int code, int n) { sizes[code] = (sizes[code] & moved_bit) | (uint32_t)n; }
+    void  truncate(int code, int n) { slots[code].size = (slots[code].size & moved_bit) | (uint32_t)n; }
     // Before any push: count each entry to come, then lay the lists out with just that room.
-    void count(int code) { first[code + 1]++; }
+    void count(int code) { slots[code + 1].first++; }
     void layOut() {
-        for (int code = 0; code < lists(); code++) first[code + 1] += first[code];
-        pool.growTo((int)first.last());
+        for (int code = 0; code < lists(); code++) slots[code + 1].first += slots[code].first;
+        pool.growTo((int)slots.last().first);
     }
     void push(int code, CRef cr) {
         Room     r = room(code);
@@ -82,11 +85,11 @@ public:
             pool.growTo((int)(to.start + to.cap));
             for (uint32_t i = 0; i < n; i++) pool[to.start + i] = pool[r.start + i];
             moved[code] = to;
-            sizes[code] |= moved_bit;
+            slots[code].size |= moved_bit;
             r = to;
         }
         pool[r.start + n] = cr;
-        sizes[code]++;
+        slots[code].size++;
     }
 };
 
