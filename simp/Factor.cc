@@ -111,12 +111,14 @@ class Candidates {
         round.clear();
         next = 0;
         auto larger = [](const Key& a, const Key& b) { return a > b; };
+        Key  floor{1, INT_MAX};  // lists of two entries or more; later, round_size collected are larger
         for (int code = 0; code < occ.lists(); code++) {
             Key k{occ.firstSize(code), code};
-            if (k.first < 2 || !(k < last)) continue;
+            if (!(floor < k) || !(k < last)) continue;
             round.push_back(k);
             if (round.size() == 2 * round_size) {
                 std::nth_element(round.begin(), round.begin() + round_size, round.end(), larger);
+                floor = round[round_size];
                 round.resize(round_size);
             }
         }
