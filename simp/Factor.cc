@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <climits>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -33,42 +36,113 @@ struct Match {
 
 // Per literal code, a list of clause references, all lists in one block: a counting pass sizes
 // each exactly, and a list that outgrows its room moves to the end of the block. A million small
-// vectors would cost a header each and, freed, stay with the process.
+// vectors would cost a header each and, freed, stay with the process. The first layout stays as
+// it was laid (it gives each list's room and first size); the few lists that move keep their new
+// rooms in a side table, so a literal costs 8 bytes besides its entries.
 class LitLists {
-    struct Span {
-        uint32_t start, size, cap;
+    static const uint32_t moved_bit = 1u << 31;
+    struct Room {
+        uint32_t start, cap;
     };
-    vec<Span> spans;
-    vec<CRef> pool;
+    // Per code and one more, side by side as they are read together: the start of its first room,
+    // its entries and moved_bit once it moved.
+    struct Slot {
+        uint32_t first, size;
+    };
+    vec<Slot>                     slots;
+    std::unordered_map<int, Room> moved;
+    vec<CRef>                     pool;
+
+    Room room(int code) const {
+        if (slots[code].size & moved_bit) return moved.at(code);
+        return Room{slots[code].first, slots[code + 1].first - slots[code].first};
+    }
 
 public:
-    explicit LitLists(int n) : spans(n, Span{0, 0, 0}) {}
-    int         lists() const { return spans.size(); }
-    void        grow(int n) { spans.growTo(n, Span{0, 0, 0}); }
-    int         size(int code) const { return (int)spans[code].size; }
-    CRef*       begin(int code) { return (CRef*)pool + spans[code].start; }
-    CRef*       end(int code) { return begin(code) + spans[code].size; }
-    void        truncate(int code, int n) { spans[code].size = (uint32_t)n; }
+    explicit LitLists(int n) : slots(n + 1, Slot{0, 0}) {}
+    int   lists() const { return slots.size() - 1; }
+    void  grow(int n) {
+        uint32_t end = slots.last().first;
+        slots.growTo(n + 1, Slot{end, 0});
+    }
+    int   size(int code) const { return (int)(slots[code].size & ~moved_bit); }
+    // The list's size before any entry was pushed beyond the counted ones.
+    int   firstSize(int code) const { return (int)(slots[code + 1].first - slots[code].first); }
+    CRef* begin(int code) { return (CRef*)pool + room(code).start; }
+    CRef* end(int code) { return begin(code) + size(code); }
+    void  truncate(int code, int n) { slots[code].size = (slots[code].size & moved_bit) | (uint32_t)n; }
     // Before any push: count each entry to come, then lay the lists out with just that room.
-    void count(int code) { spans[code].cap++; }
+    void count(int code) { slots[code + 1].first++; }
     void layOut() {
-        uint32_t at = 0;
-        for (int code = 0; code < spans.size(); code++) {
-            spans[code].start = at;
-            at += spans[code].cap;
-        }
-        pool.growTo((int)at);
+        for (int code = 0; code < lists(); code++) slots[code + 1].first += slots[code].first;
+        pool.growTo((int)slots.last().first);
     }
     void push(int code, CRef cr) {
-        Span& s = spans[code];
-        if (s.size == s.cap) {
-            uint32_t start = (uint32_t)pool.size();
-            pool.growTo(pool.size() + s.cap + (s.cap >> 1) + 2);
-            for (uint32_t i = 0; i < s.size; i++) pool[start + i] = pool[s.start + i];
-            s.start = start;
-            s.cap = (uint32_t)pool.size() - start;
+        Room     r = room(code);
+        uint32_t n = (uint32_t)size(code);
+        if (n == r.cap) {
+            Room to{(uint32_t)pool.size(), r.cap + (r.cap >> 1) + 2};
+            pool.growTo((int)(to.start + to.cap));
+            for (uint32_t i = 0; i < n; i++) pool[to.start + i] = pool[r.start + i];
+            moved[code] = to;
+            slots[code].size |= moved_bit;
+            r = to;
         }
-        pool[s.start + s.size++] = cr;
+        pool[r.start + n] = cr;
+        slots[code].size++;
+    }
+};
+
+// The candidate literals, most occurrences first: (occurrences, literal code), the larger pair
+// first. Every list with two entries or more starts as one, by its first size; rather than a heap
+// of millions, a round of the next largest is collected from the lists when the last round runs
+// out. Literals queued again go to a heap beside it.
+class Candidates {
+    using Key = std::pair<int, int>;
+    static const size_t round_size = 1 << 16;
+    const LitLists&          occ;
+    std::vector<Key>         round;  // the largest first
+    size_t                   next = 0;
+    Key                      last{INT_MAX, INT_MAX};  // the smallest collected so far
+    bool                     collected = false;       // all of them
+    std::priority_queue<Key> again;
+
+    void collect() {
+        round.clear();
+        next = 0;
+        auto larger = [](const Key& a, const Key& b) { return a > b; };
+        Key  floor{1, INT_MAX};  // lists of two entries or more; later, round_size collected are larger
+        for (int code = 0; code < occ.lists(); code++) {
+            Key k{occ.firstSize(code), code};
+            if (!(floor < k) || !(k < last)) continue;
+            round.push_back(k);
+            if (round.size() == 2 * round_size) {
+                std::nth_element(round.begin(), round.begin() + round_size, round.end(), larger);
+                floor = round[round_size];
+                round.resize(round_size);
+            }
+        }
+        std::sort(round.begin(), round.end(), larger);
+        if (round.size() > round_size) round.resize(round_size);
+        if (round.empty()) collected = true;
+        else last = round.back();
+    }
+
+public:
+    explicit Candidates(const LitLists& o) : occ(o) {}
+    void push(Key k) { again.push(k); }
+    // The largest left, taken out; false when none is left.
+    bool pop(Key& k) {
+        if (next == round.size() && !collected) collect();
+        bool from_round = next < round.size();
+        if (!from_round && again.empty()) return false;
+        if (from_round && (again.empty() || again.top() < round[next])) {
+            k = round[next++];
+        } else {
+            k = again.top();
+            again.pop();
+        }
+        return true;
     }
 };
 
@@ -111,13 +185,13 @@ bool SimpSolver::factorClauses() {
         return j;
     };
 
-    std::priority_queue<std::pair<int, int>> queue;  // (occurrences, literal code), most first
-    for (int code = 0; code < occ.lists(); code++)
-        if (occ.size(code) >= 2) queue.push({occ.size(code), code});
+    Candidates queue(occ);
 
-    // Per literal code; on a large formula a pass writes few of their entries. last_row: the
-    // row last counted for the literal, plus one.
-    ZeroedArray<char>              marked(occ.lists()), in_m(occ.lists());
+    // Per literal code. flags: two bits in one byte, as on a large formula the passes mark
+    // nearly every literal in turn; count and last_row (the row last counted for the literal, plus
+    // one): a pass writes few of their entries.
+    enum : char { marked = 1, in_m = 2 };
+    ZeroedArray<char>              flags(occ.lists());
     ZeroedArray<int>               count(occ.lists()), last_row(occ.lists());
     std::vector<Lit>               m_lits;
     std::vector<std::vector<CRef>> rows, kept;  // per rest: its clause with each literal of m_lits
@@ -125,9 +199,9 @@ bool SimpSolver::factorClauses() {
     std::unordered_set<CRef>       taken;
     vec<Lit>                       ps;
 
-    while (!queue.empty() && steps < budget && !interrupted()) {
-        auto [n, code] = queue.top();
-        queue.pop();
+    std::pair<int, int> top;
+    while (steps < budget && !interrupted() && queue.pop(top)) {
+        auto [n, code] = top;
         Lit l = toLit(code);
         if (value(l) != l_Undef || isEliminated(var(l))) continue;
         if (live(code) != n) {
@@ -136,7 +210,7 @@ bool SimpSolver::factorClauses() {
         }
 
         m_lits.assign(1, l);
-        in_m[code] = 1;
+        flags[code] |= in_m;
         rows.clear();
         for (CRef* cr = occ.begin(code); cr != occ.end(code); cr++) rows.push_back({*cr});
         for (;;) {
@@ -149,7 +223,7 @@ bool SimpSolver::factorClauses() {
                 for (int k = 0; k < c.size(); k++)
                     if (c[k] != l && (rare == lit_Undef || occ.size(toInt(c[k])) < occ.size(toInt(rare)))) rare = c[k];
                 for (int k = 0; k < c.size(); k++)
-                    if (c[k] != l) marked[toInt(c[k])] = 1;
+                    if (c[k] != l) flags[toInt(c[k])] |= marked;
                 for (CRef* rc = occ.begin(toInt(rare)); rc != occ.end(toInt(rare)); rc++) {
                     CRef          dr = *rc;
                     const Clause& d = ca[dr];
@@ -158,16 +232,16 @@ bool SimpSolver::factorClauses() {
                     Lit other = lit_Undef;
                     bool one = true;
                     for (int k = 0; k < d.size() && one; k++) {
-                        if (marked[toInt(d[k])]) continue;
+                        if (flags[toInt(d[k])] & marked) continue;
                         one = other == lit_Undef;
                         other = d[k];
                     }
                     steps += d.size();
                     // Only l is left out: 'other' takes its place.
-                    if (!one || other == lit_Undef || marked[toInt(~other)] || in_m[toInt(other)]) continue;
+                    if (!one || other == lit_Undef || (flags[toInt(~other)] & marked) || (flags[toInt(other)] & in_m)) continue;
                     matches.push_back({other, i, dr});
                 }
-                for (int k = 0; k < c.size(); k++) marked[toInt(c[k])] = 0;
+                for (int k = 0; k < c.size(); k++) flags[toInt(c[k])] &= ~marked;
             }
             // The literal completing the most rows, each row counted once.
             Lit best = lit_Undef;
@@ -196,9 +270,9 @@ bool SimpSolver::factorClauses() {
             }
             std::swap(rows, kept);
             m_lits.push_back(best);
-            in_m[toInt(best)] = 1;
+            flags[toInt(best)] |= in_m;
         }
-        for (Lit p : m_lits) in_m[toInt(p)] = 0;
+        for (Lit p : m_lits) flags[toInt(p)] &= ~in_m;
         long m = (long)m_lits.size(), k = (long)rows.size();
         if (m < 2 || saving(m, k) <= 0) continue;
 
@@ -208,7 +282,7 @@ bool SimpSolver::factorClauses() {
         for (Lit p : m_lits) factored[var(p)] = 1;
         factored_vars++;
         occ.grow(2 * nVars());
-        marked.growTo(occ.lists()), in_m.growTo(occ.lists());
+        flags.growTo(occ.lists());
         count.growTo(occ.lists()), last_row.growTo(occ.lists());
         for (const auto& r : rows) {
             ps.clear();

@@ -514,6 +514,42 @@ TEST_F(InprocProof, FactoringShrinksAtMostKAndIsCertified) {
     }
 }
 
+// Factoring finds the same in every disjoint copy of a group as in the group alone, also when
+// the copies' literals are more than one round of its candidates (65536): at-least-one and
+// pairwise at-most-one over 5 and over 6 variables, alternating.
+TEST(Factoring, DisjointCopiesFactorLikeOne) {
+    auto groups = [](int copies) {
+        cnf::Formula f;
+        int          v = 0;
+        for (int i = 0; i < copies; i++) {
+            int              g = 5 + i % 2;
+            std::vector<int> all;
+            for (int j = 1; j <= g; j++) all.push_back(v + j);
+            f.add(all);
+            for (int a = 1; a <= g; a++)
+                for (int b = a + 1; b <= g; b++) f.add({-(v + a), -(v + b)});
+            v += g;
+        }
+        return f;
+    };
+    auto factor = [](const cnf::Formula& f, int& clauses) {
+        Inproc S;
+        S.verbosity = 0;
+        S.use_factor = true;
+        S.use_elim = false;
+        S.load(f);
+        EXPECT_TRUE(S.eliminate(true));
+        clauses = S.nClauses();
+        return S.factored_vars;
+    };
+    int one_clauses, many_clauses;
+    int one = factor(groups(2), one_clauses);
+    ASSERT_GT(one, 0);
+    const int copies = 14000;  // 77000 negative literals with four or five clauses each
+    EXPECT_EQ(factor(groups(copies), many_clauses), one * copies / 2);
+    EXPECT_EQ(many_clauses, one_clauses * copies / 2);
+}
+
 // Congruence closure alone refutes twin circuits: every gate of the second copy merges with its
 // twin, and the miter's outputs then contradict each other without search; certified.
 TEST_F(InprocProof, CongruenceRefutesTwinCircuitsWithoutSearch) {
