@@ -29,6 +29,7 @@ import gzip
 import lzma
 import math
 import os
+import re
 import resource
 import shutil
 import signal
@@ -43,8 +44,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FORMULA_SUFFIXES = (".cnf", ".cnf.gz", ".cnf.xz", ".cnf.bz2")
 
 
-def solver_command(name, trevium, extra=(), variants=None):
-    """Each solver prints the status line and the model in competition form."""
+def solver_command(name, trevium, extra=(), variants=None, counts=False):
+    """Each solver prints the status line and the model in competition form; with counts, its
+    statistics too."""
+    if counts:
+        cmd = solver_command(name, trevium, extra, variants)
+        return [a for a in cmd if a != "-q"] if name == "cadical" else ["-verb=1" if a == "-verb=0" else a for a in cmd]
     if variants and name in variants:
         return [trevium, "-verb=0", "-model"] + variants[name].split() + list(extra)
     if name == "trevium":
@@ -118,6 +123,12 @@ def parse_answer(text):
         elif line.startswith("v "):
             model += [int(t) for t in line[2:].split()]
     return status, [l for l in model if l != 0]
+
+
+def parse_conflicts(text):
+    """The conflict count of the final statistics ("c conflicts: N" in either solver's form)."""
+    m = re.search(r"^c conflicts\s*:\s*(\d+)", text, re.M)
+    return int(m.group(1)) if m else None
 
 
 def stop(time_pid):
@@ -241,6 +252,19 @@ def both_solved_ratio(rows, family, solver, peer):
     return len(both), (mine / theirs if theirs > 0 else float("nan"))
 
 
+def median_conflict_ratio(rows, family, solver, peer):
+    """The median over the family's formulas both solved of solver's conflicts over peer's."""
+    conf = defaultdict(dict)
+    for r in rows:
+        if r["family"] == family and r["status"] in ("SAT", "UNSAT") and r.get("conflicts"):
+            conf[r["instance"]][r["solver"]] = int(r["conflicts"])
+    q = sorted(c[solver] / max(1, c[peer]) for c in conf.values() if solver in c and peer in c)
+    if not q:
+        return ""
+    mid = len(q) // 2
+    return "; conflicts %.2fx (median)" % (q[mid] if len(q) % 2 else (q[mid - 1] + q[mid]) / 2)
+
+
 def summary(rows, solvers, ref=None):
     """Per family: solved counts and CPU; the ratios are the first solver's over each other one's,
     or, with a reference solver, each other solver's over the reference's."""
@@ -258,10 +282,10 @@ def summary(rows, solvers, ref=None):
             ratio = ""
             if ref is not None and s != ref:
                 n, q = both_solved_ratio(rows, fam, s, ref)
-                ratio = "%s/%s %.2fx over %d" % (s, ref, q, n)
+                ratio = "%s/%s %.2fx over %d%s" % (s, ref, q, n, median_conflict_ratio(rows, fam, s, ref))
             elif ref is None and s != solvers[0]:
                 n, q = both_solved_ratio(rows, fam, solvers[0], s)
-                ratio = "%s/%s %.2fx over %d" % (solvers[0], s, q, n)
+                ratio = "%s/%s %.2fx over %d%s" % (solvers[0], s, q, n, median_conflict_ratio(rows, fam, solvers[0], s))
             print("%-28s %-10s %4d/%-4d %11.2fs  %s" % (fam, s, solved, total, cpu, ratio))
     wrong = [r for r in rows if r["status"] in ("WRONG-MODEL", "DISAGREE")]
     for r in wrong:
@@ -281,6 +305,8 @@ def main():
     ap.add_argument("--variant", action="append", default=[], metavar="NAME=ARGS",
                     help="a solver NAME that is trevium with ARGS (split at blanks); repeatable")
     ap.add_argument("--ref", help="give every other solver's CPU ratio over this solver's")
+    ap.add_argument("--conflicts", action="store_true",
+                    help="record each run's conflicts (verbose runs) and give the median ratio per family")
     ap.add_argument("--summary", metavar="CSV", help="print the summary of an earlier run's results.csv")
     ap.add_argument("--plot", nargs=2, metavar=("CSV", "PNG"), help=argparse.SUPPRESS)
     ap.add_argument("formulas", nargs="*")
@@ -316,7 +342,7 @@ def main():
     files = expand(args.formulas)
     rows = []
     csv_path = os.path.join(args.out, "results.csv")
-    fields = ["instance", "family", "solver", "status", "cpu_s", "peak_mem_mb", "wall_s"]
+    fields = ["instance", "family", "solver", "status", "cpu_s", "peak_mem_mb", "wall_s", "conflicts"]
     with open(csv_path, "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=fields)
         w.writeheader()
@@ -325,13 +351,14 @@ def main():
             formula, expect = (None, read_expect(path)) if args.no_check else read_formula(path)
             results = []
             for s in solvers:
-                cmd = solver_command(s, args.trevium, args.trevium_args.split(), variants)
+                cmd = solver_command(s, args.trevium, args.trevium_args.split(), variants, args.conflicts)
                 code, text, cpu, mem, wall = run_one(cmd, path, args.timeout)
                 status = classify(code, text, formula)
                 if expect and status in ("SAT", "UNSAT") and status != expect:
                     status = "DISAGREE"
                 results.append({"instance": path, "family": family, "solver": s, "status": status,
-                                "cpu_s": "%.3f" % cpu, "peak_mem_mb": "%.1f" % mem, "wall_s": "%.3f" % wall})
+                                "cpu_s": "%.3f" % cpu, "peak_mem_mb": "%.1f" % mem, "wall_s": "%.3f" % wall,
+                                "conflicts": parse_conflicts(text) if args.conflicts else ""})
             # An UNSAT claim against a verified model is wrong.
             if any(r["status"] == "SAT" for r in results) and formula is not None:
                 for r in results:

@@ -32,6 +32,7 @@ bool Solver::restartDue(int conflictC) {
     if (modeSwitchDue()) return true;
     if (decisionLevel() > 0 && rephaseDue()) return true;
     if (stable) return (uint64_t)conflictC >= lubyLimit;
+    if (restartEma) return lbdAveragesRestartDue(conflictC);
     // Recent conflicts much worse than the average: restart.
     return lbdQueue.isvalid() && ((double)lbdQueue.getavg() * K) > (double)(sumLBD / (float)conflictsRestarts);
 }

@@ -151,6 +151,16 @@
       "Literals of lower levels that shrinking meets must be in the clause (1), or implied by it as minimisation finds (2)") \
     X("CORE -- SEARCH", Int, int, shrinkRate, "shrink-rate", 10, 10, 0, true, 100, true,                                  \
       "Shrinking is tried on every conflict while at least this percent of its tries shrink, else on one in 16 (0: always)") \
+    X("CORE -- SEARCH", Bool, bool, restartEma, "restart-ema", false, false, 0, true, 1, true,                          \
+      "Restart in focused mode when the fast moving average of the learnt clauses' LBD exceeds restart-margin times the slow one") \
+    X("CORE -- SEARCH", Int, int, emaFast, "ema-fast", 33, 33, 1, true, TREVIUM_IMAX, true,                              \
+      "Conflicts in the window of the fast LBD average (with -restart-ema)")                                             \
+    X("CORE -- SEARCH", Int, int, emaSlow, "ema-slow", 100000, 100000, 1, true, TREVIUM_IMAX, true,                      \
+      "Conflicts in the window of the slow LBD average (with -restart-ema)")                                             \
+    X("CORE -- SEARCH", Double, double, restartMargin, "restart-margin", 1.1, 1.1, 0, false, 100, true,                  \
+      "Factor by which the fast LBD average must exceed the slow one for a restart (with -restart-ema)")                 \
+    X("CORE -- SEARCH", Int, int, restartMin, "restart-min", 2, 2, 1, true, TREVIUM_IMAX, true,                          \
+      "Conflicts since the last restart before the LBD averages may restart again (with -restart-ema)")                  \
     X("INPROC", Bool, bool, use_xor, "xor", false, true, 0, true, 1, true,                                                \
       "Find XOR constraints among the clauses and reason on them by Gauss-Jordan elimination (with a proof: sums of up to 5 variables).") \
     X("INPROC", Int, int, xor_max_size, "xor-size", 5, 5, 3, true, 6, true, "Longest XOR constraint searched for among the clauses.") \

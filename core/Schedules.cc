@@ -45,6 +45,7 @@ void Solver::startSchedules() {
 void Solver::deriveSchedules() {
     lbdQueue.initSize((int)sizeLBDQueue);
     trailQueue.initSize((int)sizeTrailQueue);
+    startLbdAverages();
     nbclausesbeforereduce = firstReduceDB;
     focusedVarDecay = var_decay;
 }

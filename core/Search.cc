@@ -133,8 +133,9 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
     unsigned int nblevels, szWoutSelectors;
 
     trailQueue.push(trail.size());
-    // A trail much longer than usual suggests a model is near: postpone the restart.
-    if (!stable && conflictsRestarts > 10000 && lbdQueue.isvalid() && trail.size() > R * trailQueue.getavg()) {
+    // A trail much longer than usual suggests a model is near: postpone the restart. The LBD
+    // averages restart without blocking.
+    if (!stable && !restartEma && conflictsRestarts > 10000 && lbdQueue.isvalid() && trail.size() > R * trailQueue.getavg()) {
         lbdQueue.fastclear();
         nbstopsrestarts++;
         if (!blocked) {
@@ -150,6 +151,7 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
 
     lbdQueue.push(nblevels);
     sumLBD += nblevels;
+    if (restartEma) updateLbdAverages(nblevels);
 
     if (targetPhases || rephasing) savePhases(trail_lim[decisionLevel() - 1]);
     cancelUntil(chrono ? chronoTarget(backtrack_level) : backtrack_level);

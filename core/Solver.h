@@ -237,6 +237,14 @@ protected:
     int               nbclausesbeforereduce;
     bqueue<unsigned int> trailQueue, lbdQueue;
     float             sumLBD;
+    // The focused mode's restarts by moving averages of the LBD (core/RestartEma.cc).
+    struct LbdAverage {
+        double alpha, biased, unweighted;
+        void   start(double window);
+        void   update(double lbd);
+        double value() const;
+    };
+    LbdAverage lbdFast, lbdSlow;
     vec<char>         seen;
     vec<Lit>          analyze_stack;
     vec<Lit>          analyze_toclear;
@@ -412,6 +420,9 @@ protected:
     void   startSchedules();
     void   startTechniques();
     bool   restartDue(int conflictC);
+    void   startLbdAverages();
+    void   updateLbdAverages(unsigned lbd);
+    bool   lbdAveragesRestartDue(int conflictC);
     void   restart();
     void   switchModeIfDue();
     bool   modeSwitchDue() const;

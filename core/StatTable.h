@@ -67,6 +67,7 @@
     X(shrinking, uint64_t, shrinkTries, "shrink-tries", "shrinking tries")                                  \
     X(shrinking, uint64_t, shrunkClauses, "shrunk-clauses", "learnt clauses shrunk")                      \
     X(shrinking, uint64_t, shrunkLiterals, "shrunk-literals", "literals shrunk away")                    \
+    X(restartEma, uint64_t, emaRestarts, "ema-restarts", "restarts by the LBD averages")                  \
     X(use_xor, int, xors_found, "xors", "XOR constraints")                                                \
     X(use_xor, int, xor_units, "xor-units", "XOR units")                                                  \
     X(use_xor, int, xor_equivs, "xor-equivalences", "XOR equivalences")                                   \
