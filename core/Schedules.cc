@@ -57,6 +57,7 @@ void Solver::startTechniques() {
     if (modeGrow < 1) modeGrow = 1;
     if (lubyBase < 1) lubyBase = 1;
     if (rephaseInt < 1) rephaseInt = 1;
+    if (restartMin < 1) restartMin = 1;
     if (modes && modeSwitchAt == 0) {
         modeLength = modeInit;
         modeSwitchAt = conflicts + (uint64_t)modeInit;

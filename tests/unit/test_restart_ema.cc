@@ -51,6 +51,7 @@ TEST(RestartEma, MarginAndSpacingSetTheRestarts)
         {100, 2, 0, 0},         // the fast average never reaches a hundred times the slow one
         {0.01, 1, 0.2, 1},      // always due: as often as a conflict-free propagation comes
         {0.01, 10, 0.02, 0.1},  // always due, but ten conflicts apart at least
+        {0.01, 0, 0.2, 1},      // no spacing counts as one conflict: a restart before any would repeat forever
         {1.1, 2, 1e-4, 0.5},
     };
     cnf::Rng     rng(4242);
