@@ -81,7 +81,10 @@ CRef Solver::propagateWith() {
             bool      resumed = false;
             if constexpr (Resume) {
                 resumed = sz > resumeSize && !(Incremental && c.learnt());
-                if (resumed && c.watchPos() >= 2 && c.watchPos() < (unsigned)sz) from = (int)c.watchPos();
+                if (resumed && c.watchPos() > 2 && c.watchPos() < (unsigned)sz) {
+                    from = (int)c.watchPos();
+                    watchResumes++;
+                }
             }
 
             int found = -1;
