@@ -76,12 +76,11 @@ CRef Solver::propagateWith() {
             // A long clause resumes where its last search stopped and wraps around, so the
             // literals found false last time are not read again first. The learnt clauses of
             // incremental mode keep their selector count in that word instead.
-            const int sz = c.size();
-            int       from = 2;
-            bool      resumed = false;
+            int  from = 2;
+            bool resumed = false;
             if constexpr (Resume) {
-                resumed = sz > resumeSize && !(Incremental && c.learnt());
-                if (resumed && c.watchPos() > 2 && c.watchPos() < (unsigned)sz) {
+                resumed = c.size() > resumeSize && !(Incremental && c.learnt());
+                if (resumed && c.watchPos() > 2 && c.watchPos() < (unsigned)c.size()) {
                     from = (int)c.watchPos();
                     watchResumes++;
                 }
@@ -89,13 +88,14 @@ CRef Solver::propagateWith() {
 
             int found = -1;
             if constexpr (!Incremental) {
-                auto firstFree = [&](int lo, int hi) {
-                    for (int k = lo; k < hi; k++)
-                        if (value(c[k]) != l_False) return k;
-                    return -1;
-                };
-                found = firstFree(from, sz);
-                if (Resume && found < 0) found = firstFree(2, from);
+                for (int k = from; k < c.size(); k++)
+                    if (value(c[k]) != l_False) {
+                        found = k;
+                        break;
+                    }
+                if constexpr (Resume)
+                    for (int k = 2; found < 0 && k < from; k++)
+                        if (value(c[k]) != l_False) found = k;
             } else {
                 // Among the assumption levels an unassigned selector is watched only as a last resort.
                 bool aboveAssumptions = dl > assumptions.size();
@@ -108,7 +108,7 @@ CRef Solver::propagateWith() {
                     }
                     return -1;
                 };
-                found = firstWatchable(from, sz);
+                found = firstWatchable(from, c.size());
                 if (Resume && found < 0) found = firstWatchable(2, from);
                 if (found < 0) found = lastSelector;
             }
