@@ -137,6 +137,10 @@
       "Backtrack one level only where the backjump would undo more than chrono-levels levels")                          \
     X("CORE -- SEARCH", Int, int, chronoLevels, "chrono-levels", 100, 100, 0, true, TREVIUM_IMAX, true,                   \
       "Levels a backjump may undo before chronological backtracking takes its place (with -chrono)")                    \
+    X("CORE -- SEARCH", Bool, bool, watchResume, "watch-resume", false, false, 0, true, 1, true,                          \
+      "In long clauses the search for a replacement watch starts where the last one stopped and wraps around")         \
+    X("CORE -- SEARCH", Int, int, watchResumeSize, "watch-resume-size", 10, 10, 2, true, TREVIUM_IMAX, true,             \
+      "Clauses longer than this resume the search for a replacement watch (with -watch-resume)")                         \
     X("CORE -- SEARCH", Bool, bool, vmtfFocused, "vmtf-focused", false, false, 0, true, 1, true,                        \
       "Decide in focused mode by a queue of the variables in the order they were last bumped (scores stay the stable mode's)") \
     X("CORE -- SEARCH", Bool, bool, bumpReasons, "bump-reasons", false, true, 0, true, 1, true,                           \

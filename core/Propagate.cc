@@ -15,15 +15,25 @@ CRef Solver::propagate() {
     watches.cleanAll();
     watchesBin.cleanAll();
     // The options the loop tests stay fixed during a call: each combination gets its own loop.
-    if (chrono) return incremental ? propagateWith<true, true>() : propagateWith<true, false>();
-    return incremental ? propagateWith<false, true>() : propagateWith<false, false>();
+    switch ((chrono ? 4 : 0) | (incremental ? 2 : 0) | (watchResume ? 1 : 0)) {
+    case 0: return propagateWith<false, false, false>();
+    case 1: return propagateWith<false, false, true>();
+    case 2: return propagateWith<false, true, false>();
+    case 3: return propagateWith<false, true, true>();
+    case 4: return propagateWith<true, false, false>();
+    case 5: return propagateWith<true, false, true>();
+    case 6: return propagateWith<true, true, false>();
+    default: return propagateWith<true, true, true>();
+    }
 }
 
-template <bool Chrono, bool Incremental>
+template <bool Chrono, bool Incremental, bool Resume>
 CRef Solver::propagateWith() {
     CRef      confl = CRef_Undef;
     int       num_props = 0;
     const int dl = decisionLevel();
+    // Read once: the stores of assignments may alias the option.
+    const int resumeSize = Resume ? watchResumeSize : 0;
 
     while (qhead < trail.size()) {
         Lit p = trail[qhead++];
@@ -63,29 +73,48 @@ CRef Solver::propagateWith() {
                 continue;
             }
 
+            // A long clause resumes where its last search stopped and wraps around, so the
+            // literals found false last time are not read again first. The learnt clauses of
+            // incremental mode keep their selector count in that word instead.
+            int  from = 2;
+            bool resumed = false;
+            if constexpr (Resume) {
+                resumed = c.size() > resumeSize && !(Incremental && c.learnt());
+                if (resumed && c.watchPos() > 2 && c.watchPos() < (unsigned)c.size()) {
+                    from = (int)c.watchPos();
+                    watchResumes++;
+                }
+            }
+
             int found = -1;
             if constexpr (!Incremental) {
-                for (int k = 2; k < c.size(); k++)
+                for (int k = from; k < c.size(); k++)
                     if (value(c[k]) != l_False) {
                         found = k;
                         break;
                     }
+                if constexpr (Resume)
+                    for (int k = 2; found < 0 && k < from; k++)
+                        if (value(c[k]) != l_False) found = k;
             } else {
                 // Among the assumption levels an unassigned selector is watched only as a last resort.
                 bool aboveAssumptions = dl > assumptions.size();
                 int  lastSelector = -1;
-                for (int k = 2; k < c.size(); k++) {
-                    if (value(c[k]) == l_False) continue;
-                    if (aboveAssumptions || value(c[k]) == l_True || !isSelector(var(c[k]))) {
-                        found = k;
-                        break;
+                auto firstWatchable = [&](int lo, int hi) {
+                    for (int k = lo; k < hi; k++) {
+                        if (value(c[k]) == l_False) continue;
+                        if (aboveAssumptions || value(c[k]) == l_True || !isSelector(var(c[k]))) return k;
+                        lastSelector = k;
                     }
-                    lastSelector = k;
-                }
+                    return -1;
+                };
+                found = firstWatchable(from, c.size());
+                if (Resume && found < 0) found = firstWatchable(2, from);
                 if (found < 0) found = lastSelector;
             }
 
             if (found >= 0) {
+                if (Resume && resumed) c.setWatchPos((unsigned)found);
                 c[1] = c[found];
                 c[found] = false_lit;
                 watches[~c[1]].push(w);

@@ -352,7 +352,7 @@ protected:
     void     traceAssign(Lit p);
     bool     enqueue(Lit p, CRef from = CRef_Undef);
     CRef     propagate();
-    template <bool Chrono, bool Incremental>
+    template <bool Chrono, bool Incremental, bool Resume>
     CRef     propagateWith();
     void     cancelUntil(int level, bool savePolarity = true);  // false: probes leave the saved phases alone
     int      decisionLevel() const { return trail_lim.size(); }

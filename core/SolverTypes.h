@@ -62,8 +62,10 @@ constexpr CRef CRef_Undef = RegionAllocator<uint32_t>::Ref_Undef;
 
 class ClauseAllocator;
 
-// A clause in the arena: a flag word, the size, the size without selectors, the
-// literals and, when 'has_extra' is set, one extra word (activity or abstraction).
+// A clause in the arena: a flag word, the size, a third word, the literals and, when 'has_extra'
+// is set, one extra word (activity or abstraction). The third word holds the size without
+// selectors for the learnt clauses of incremental mode; in every other clause it is free, and
+// propagation may keep there where its last search for a replacement watch stopped.
 class Clause {
     struct {
         unsigned mark      : 2;
@@ -73,7 +75,10 @@ class Clause {
         unsigned lbd       : 26;
         unsigned canbedel  : 1;
         uint32_t size;
-        uint32_t szWithoutSelectors;
+        union {
+            uint32_t szWithoutSelectors;
+            uint32_t watchPos;
+        };
     } header;
     union {
         Lit      lit;
@@ -93,6 +98,7 @@ class Clause {
         header.lbd       = 0;
         header.canbedel  = 1;
         header.size      = ps.size();
+        header.szWithoutSelectors = ps.size();
         for (int i = 0; i < ps.size(); i++) data[i].lit = ps[i];
         if (!header.has_extra) return;
         if (header.learnt)
@@ -130,6 +136,10 @@ public:
 
     unsigned sizeWithoutSelectors() const { return header.szWithoutSelectors; }
     void     setSizeWithoutSelectors(unsigned n) { header.szWithoutSelectors = n; }
+
+    // A hint only: any value is safe, the reader keeps it within the clause.
+    unsigned watchPos() const { return header.watchPos; }
+    void     setWatchPos(unsigned k) { header.watchPos = k; }
 
     Lit&       operator[](int i) { return data[i].lit; }
     Lit        operator[](int i) const { return data[i].lit; }
@@ -240,10 +250,10 @@ public:
         Clause& copy     = to[copy_ref];
         c.relocate(copy_ref);
         copy.mark(c.mark());
+        copy.setSizeWithoutSelectors(c.sizeWithoutSelectors());
         if (copy.learnt()) {
             copy.activity() = c.activity();
             copy.setLBD(c.lbd());
-            copy.setSizeWithoutSelectors(c.sizeWithoutSelectors());
             copy.setCanBeDel(c.canBeDel());
         }
         cr = copy_ref;

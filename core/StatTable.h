@@ -60,6 +60,7 @@
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
     X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \
     X(chrono, uint64_t, chronoRepairs, "chrono-repairs", "conflicts repaired by one implication")         \
+    X(watchResume, uint64_t, watchResumes, "watch-resumes", "watch searches resumed past the clause's start") \
     X(vmtfFocused, uint64_t, vmtfDecisions, "queue-decisions", "queue decisions")                         \
     X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
     X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \

@@ -87,7 +87,7 @@ bool Solver::vivifyRound(vec<CRef>& list, int& next, uint64_t budget) {
         CRef    cr = list[next++];
         Clause& c = ca[cr];
         if (c.mark() == 1 || c.size() <= 2 || (learnt && c.lbd() > (unsigned)tier2Lbd)) continue;
-        if ((learnt && c.sizeWithoutSelectors() != (unsigned)c.size()) || satisfied(c)) continue;
+        if ((incremental && learnt && c.sizeWithoutSelectors() != (unsigned)c.size()) || satisfied(c)) continue;
         (learnt ? vivified : vivifiedIrred)++;
         if (!vivifyClause(cr, out)) continue;
 

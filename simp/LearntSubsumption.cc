@@ -42,7 +42,7 @@ bool SimpSolver::subsumeLearnts() {
         for (int i = 0; i < cs.size(); i++) {
             const Clause& c = ca[cs[i]];
             if (c.mark() != 0 || c.size() > subsume_max_size) continue;
-            if (c.learnt() && c.sizeWithoutSelectors() != (unsigned)c.size()) continue;
+            if (incremental && c.learnt() && c.sizeWithoutSelectors() != (unsigned)c.size()) continue;
             bool assigned = false;
             for (int k = 0; k < c.size() && !assigned; k++) assigned = value(c[k]) != l_Undef;
             if (!assigned) cands.push_back(cs[i]);

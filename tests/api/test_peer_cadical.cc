@@ -39,6 +39,9 @@ TEST(IpasirPeer, RandomCallsAgreeWithThePeer) {
         {100, 150, 40, 4.26, 0.1, 1, {{"config", "best"}, {"chrono", "1"}, {"chrono-levels", "0"}}},
         // and in the threads, which share their clauses.
         {40, 80, 60, 4.2, 0.1, 3, {{"chrono", "1"}, {"chrono-levels", "0"}}},
+        // Replacement-watch searches resuming in every clause past two literals, alone and under best.
+        {40, 80, 60, 4.2, 0.1, 1, {{"watch-resume", "1"}, {"watch-resume-size", "2"}}},
+        {100, 150, 40, 4.26, 0.1, 1, {{"config", "best"}, {"watch-resume", "1"}, {"watch-resume-size", "2"}}},
     };
     int sat = 0, unsat = 0;
     for (const SequenceShape& shape : shapes)

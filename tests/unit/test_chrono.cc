@@ -155,6 +155,7 @@ struct Setting {
     const char*                        name;
     std::function<void(ChronoSolver&)> apply;
     bool                               chrono;
+    bool                               resume = false;  // replacement-watch searches resume
 };
 
 void PrintTo(const Setting& s, std::ostream* os) { *os << s.name; }
@@ -163,6 +164,12 @@ void chronoAt(ChronoSolver& S, int levels)
 {
     S.chrono = true;
     S.chronoLevels = levels;
+}
+
+void resumeAbove(ChronoSolver& S, int size)
+{
+    S.watchResume = true;
+    S.watchResumeSize = size;
 }
 
 const Setting settings[] = {
@@ -186,6 +193,13 @@ const Setting settings[] = {
          S.vivifyIrred = S.trailReuse = S.rephaseStable = S.walkAdapt = S.modeTicks = true;
      },
      true},
+    // A missed replacement watch shows at the fixpoints as a unit clause left unpropagated.
+    {"resume2", [](ChronoSolver& S) { resumeAbove(S, 2); }, false, true},
+    {"resume2_best", [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), resumeAbove(S, 2); }, false, true},
+    {"resume5_best", [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), resumeAbove(S, 5); }, false, true},
+    {"chrono0_resume2", [](ChronoSolver& S) { chronoAt(S, 0), resumeAbove(S, 2); }, true, true},
+    {"chrono0_resume3_best",
+     [](ChronoSolver& S) { S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0), resumeAbove(S, 3); }, true, true},
 };
 
 class ChronoTrail : public ::testing::TestWithParam<Setting> {};
@@ -195,7 +209,7 @@ TEST_P(ChronoTrail, ConsistentAtEveryFixpointAndCertified)
     const Setting& setting = GetParam();
     proc::TempDir  tmp;
     TrailWatch     w;
-    uint64_t       backtracks = 0, repairs = 0;
+    uint64_t       backtracks = 0, repairs = 0, resumes = 0;
     for (const Case& c : cases()) {
         std::string  cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
         cnf::writeDimacs(cnfPath, c.f);
@@ -209,9 +223,11 @@ TEST_P(ChronoTrail, ConsistentAtEveryFixpointAndCertified)
         ASSERT_EQ(w.fault, "") << what;
         backtracks += S.chronoBacktracks;
         repairs += S.chronoRepairs;
+        resumes += S.watchResumes;
         if (HasFailure()) return;
     }
     EXPECT_GT(w.fixpoints, 0u);
+    EXPECT_EQ(resumes > 0, setting.resume) << "replacement-watch searches resumed";
     if (!setting.chrono) {
         EXPECT_EQ(w.outOfOrder, 0u);
         return;

@@ -14,6 +14,7 @@ struct Mode {
     bool        best;   // every search technique, on short schedules
     bool        added;  // and the restart, vivification, subsumption and schedule options beyond best
     bool        chrono = false;  // every backjump chronological
+    bool        resume = false;  // replacement-watch searches resume in every clause past two literals
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
@@ -33,6 +34,10 @@ const Mode modes[] = {
     {"plain_chrono_mdm", false, 4, false, false, true},
     {"incremental_best_chrono", true, 0, true, false, true},
     {"plain_added_chrono", false, 0, true, true, true},
+    {"incremental_resume", true, 0, false, false, false, true},
+    {"plain_resume_mdm", false, 4, false, false, false, true},
+    {"incremental_best_chrono_resume", true, 0, true, false, true, true},
+    {"plain_added_resume", false, 0, true, true, false, true},
 };
 
 class Assumptions : public ::testing::TestWithParam<Mode> {};
@@ -42,7 +47,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
     const Mode& mode = GetParam();
     int         answers[3] = {0, 0, 0};  // SAT, UNSAT under assumptions, UNSAT outright
     uint64_t    techniques = 0;          // mode switches and rephases, when switched on
-    uint64_t    chronoBacktracks = 0;
+    uint64_t    chronoBacktracks = 0, watchResumes = 0;
     int         n = scaled(120, 30);
     for (int trial = 0; trial < n && !HasFailure(); trial++) {
         cnf::Rng     rng(300 + trial);
@@ -65,6 +70,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             S.chrono = true;
             S.chronoLevels = 0;
         }
+        if (mode.resume) {
+            S.watchResume = true;
+            S.watchResumeSize = 2;
+        }
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);
@@ -77,6 +86,14 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             for (int k = rng.range(1, 3); k > 0; k--) {
                 std::vector<int> c = {rng.lit(nbase), rng.lit(nbase), sel};
                 if (rng.chance(0.3)) c.erase(c.begin());
+                f.add(c);
+                toLits(c, ps);
+                S.addClause_(ps);
+            }
+            // Clauses long enough that a replacement-watch search has somewhere to resume.
+            if (mode.resume) {
+                std::vector<int> c = {sel};
+                for (int k = rng.range(4, 7); k > 0; k--) c.push_back(rng.lit(nbase));
                 f.add(c);
                 toLits(c, ps);
                 S.addClause_(ps);
@@ -105,6 +122,10 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
         }
         techniques += S.modeSwitches + S.rephases + S.reusedTrails;
         chronoBacktracks += S.chronoBacktracks;
+        watchResumes += S.watchResumes;
+    }
+    if (mode.resume) {
+        EXPECT_GT(watchResumes, 0u) << "no replacement-watch search resumed";
     }
     if (mode.chrono) {
         EXPECT_GT(chronoBacktracks, 0u) << "no backjump was chronological";
