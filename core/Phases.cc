@@ -17,7 +17,8 @@ void Solver::savePhases(int n) {
 }
 
 // The saved phases are replaced on a growing schedule, to leave a part of the search space the
-// saved phases keep returning to. The cycle: original, inverted, then best, walk, best, random.
+// saved phases keep returning to. The cycle: original, inverted (walks with walk-early), then
+// best, walk, best, random.
 void Solver::rephase() {
     assert(decisionLevel() == 0);
     rephases++;
@@ -33,6 +34,12 @@ void Solver::rephase() {
     else
         kind = (decltype(kind))cycle[(k - 2) % 4];
     if (kind == Walk && !walk) kind = Best;
+    // A satisfiable formula whose model lies near the first conflicts' phases is found there,
+    // instead of after the fourth rephase.
+    if (walkEarly && walk && k < 2) {
+        kind = Walk;
+        earlyWalks++;
+    }
 
     switch (kind) {
     case Original:

@@ -56,6 +56,7 @@
     X(trailReuse, uint64_t, reusedLevels, "reused-levels", "reused levels")                               \
     X(rephaseStable, uint64_t, rephasesPostponed, "rephases-postponed", "postponed rephases")             \
     X(walkAdapt, uint64_t, walksShortened, "shortened-walks", "shortened walks")                          \
+    X(walkEarly, uint64_t, earlyWalks, "early-walks", "early walks")                                      \
     X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
     X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \

@@ -90,6 +90,7 @@ TECHNIQUES = {
     "reuse-trail": ([], []),
     "rephase-stable": (["modes", "rephase"], ["rephase-int", "mode-init"]),
     "walk-adapt": (["rephase", "walk"], ["rephase-int", "walk-effort"]),
+    "walk-early": (["rephase", "walk"], ["rephase-int", "walk-effort", "walk-adapt"]),
     "mode-ticks": (["modes"], ["mode-init", "mode-grow"]),
     "eager-subsume": ([], ["eager-subsume-limit"]),
     "eager-subsume-focused": (["eager-subsume", "modes"], ["eager-subsume-limit", "mode-init"]),

@@ -23,6 +23,7 @@ uint64_t reductions(const TestSolver& S) { return S.nbReduceDB; }
 uint64_t modeSwitches(const TestSolver& S) { return S.modeSwitches; }
 uint64_t rephases(const TestSolver& S) { return S.rephases; }
 uint64_t walks(const TestSolver& S) { return S.walks; }
+uint64_t earlyWalks(const TestSolver& S) { return S.earlyWalks; }
 uint64_t vivified(const TestSolver& S) { return S.vivifyStrengthened; }
 uint64_t vivifiedIrred(const TestSolver& S) { return S.vivifyIrredStrengthened; }
 uint64_t reusedTrails(const TestSolver& S) { return S.reusedTrails; }
@@ -126,6 +127,10 @@ const Config configs[] = {
     // A cut budget needs two walks that find nothing: AddedOptions.WalksThatFindNothingCutTheBudget
     // shows it; here the walks run with the adaptive budget.
     {"walk_adapt", [](TestSolver& S) { technique(S, &TestSolver::walkAdapt), S.rephasing = S.walk = true; }, walks},
+    // The first rephases walk: on the satisfiable formulas a walk may end the search at once.
+    {"walk_early", [](TestSolver& S) { technique(S, &TestSolver::walkEarly), S.rephasing = S.walk = true; }, earlyWalks},
+    {"walk_early_best_reduce0", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.walkEarly = true; },
+     earlyWalks},
     {"mode_ticks", [](TestSolver& S) { technique(S, &TestSolver::modeTicks), S.modes = true; }, tickModeSwitches},
     {"eager_subsume", [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume); }, eagerSubsumed},
     {"eager_subsume_tiers",
