@@ -22,11 +22,12 @@ unsigned Solver::eagerSubsumeRecent(const vec<Lit>& learnt) {
         if (c.size() < learnt.size()) continue;
         // The scan stops once more of the clause's literals miss than its extra length allows.
         int need = learnt.size(), spare = c.size() - learnt.size();
-        for (int k = 0; k < c.size(); k++)
-            if (seen[var(c[k])] == 1 + sign(c[k])) {
-                if (--need == 0) break;
-            } else if (--spare < 0)
-                break;
+        for (int k = 0; k < c.size(); k++) {
+            int hit = seen[var(c[k])] == 1 + sign(c[k]);
+            need -= hit;
+            spare -= 1 - hit;
+            if (need == 0 || spare < 0) break;
+        }
         if (need > 0 || locked(c)) continue;
         if (c.lbd() < lbd) lbd = c.lbd();
         removeClause(learnts[i]);
