@@ -16,14 +16,7 @@ struct Walker {
     vec<Lit>  lits;
     vec<int>  occStart;  // the clauses with literal p: occ[occStart[p] .. occStart[p + 1])
     vec<int>  occ;
-    // Per clause, side by side as a flip reads both: its true literals, and their variables
-    // xor-ed, which is the only one's when there is one.
-    struct TrueLits {
-        int numTrue = 0;
-        Var trueXor = 0;
-    };
-    vec<TrueLits> truth;
-    vec<int>  breaks;   // per variable: the clauses whose only true literal is the variable's
+    vec<int>  numTrue;
     vec<int>  falsified;  // the falsified clauses, and where each one is in that list
     vec<int>  where;
     vec<char> val;  // 1: the variable is true
@@ -43,38 +36,23 @@ struct Walker {
         falsified.pop();
     }
 
-    // The clauses that would lose their only true literal. The budget counts the clauses of the
-    // true literal's list, as a count by walking it would visit.
+    // The clauses that would lose their only true literal.
     int breakCount(Var v) {
         Lit p = mkLit(v, !val[v]);
+        int b = 0;
         ticks += occStart[toInt(p) + 1] - occStart[toInt(p)];
-        return breaks[v];
+        for (int i = occStart[toInt(p)]; i < occStart[toInt(p) + 1]; i++) b += numTrue[occ[i]] == 1;
+        return b;
     }
 
     void flip(Var v) {
         Lit now = mkLit(v, !val[v]);  // true before the flip
         val[v] = !val[v];
         ticks += occStart[toInt(now) + 1] - occStart[toInt(now)] + occStart[toInt(~now) + 1] - occStart[toInt(~now)];
-        for (int i = occStart[toInt(now)]; i < occStart[toInt(now) + 1]; i++) {
-            TrueLits& tc = truth[occ[i]];
-            tc.trueXor ^= v;
-            int t = --tc.numTrue;
-            if (t == 0) {
-                breaks[v]--;
-                makeFalsified(occ[i]);
-            } else if (t == 1)
-                breaks[tc.trueXor]++;
-        }
-        for (int i = occStart[toInt(~now)]; i < occStart[toInt(~now) + 1]; i++) {
-            TrueLits& tc = truth[occ[i]];
-            int t = tc.numTrue++;
-            if (t == 0) {
-                breaks[v]++;
-                makeSatisfied(occ[i]);
-            } else if (t == 1)
-                breaks[tc.trueXor]--;
-            tc.trueXor ^= v;
-        }
+        for (int i = occStart[toInt(now)]; i < occStart[toInt(now) + 1]; i++)
+            if (--numTrue[occ[i]] == 0) makeFalsified(occ[i]);
+        for (int i = occStart[toInt(~now)]; i < occStart[toInt(~now) + 1]; i++)
+            if (numTrue[occ[i]]++ == 0) makeSatisfied(occ[i]);
     }
 };
 
@@ -171,18 +149,11 @@ bool Solver::localSearch() {
             w.weight[b] = pow(avg < 4.5 ? 3.0 : avg < 5.5 ? 3.7 : avg < 6.5 ? 5.1 : 5.4, -(double)b);
     }
 
-    w.truth.growTo(nc);
-    w.breaks.growTo(n, 0);
+    w.numTrue.growTo(nc, 0);
     w.where.growTo(nc, -1);
     for (int c = 0; c < nc; c++) {
-        Walker::TrueLits& tc = w.truth[c];
-        for (int k = w.start[c]; k < w.start[c + 1]; k++)
-            if (w.isTrue(w.lits[k])) {
-                tc.numTrue++;
-                tc.trueXor ^= var(w.lits[k]);
-            }
-        if (tc.numTrue == 0) w.makeFalsified(c);
-        if (tc.numTrue == 1) w.breaks[tc.trueXor]++;
+        for (int k = w.start[c]; k < w.start[c + 1]; k++) w.numTrue[c] += w.isTrue(w.lits[k]);
+        if (w.numTrue[c] == 0) w.makeFalsified(c);
     }
 
     vec<char> best;
@@ -192,8 +163,7 @@ bool Solver::localSearch() {
     for (uint64_t flips = 0; w.falsified.size() > 0 && w.ticks < budget; flips++) {
         if ((flips & 1023) == 0 && interrupted()) break;
         walkSeed = walkSeed * 6364136223846793005ULL + 1442695040888963407ULL;
-        // Both sides fit in 32 bits, where the division is cheaper.
-        int c = w.falsified[(int)((uint32_t)(walkSeed >> 33) % (uint32_t)w.falsified.size())];
+        int c = w.falsified[(int)((walkSeed >> 33) % (uint64_t)w.falsified.size())];
         p.clear();
         double sum = 0;
         for (int k = w.start[c]; k < w.start[c + 1]; k++) {
