@@ -120,7 +120,11 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
             seen[v] = 1;
             if (level(v) >= decisionLevel()) {
                 pathC++;
-                if (!isSelector(v) && reason(v) != CRef_Undef && ca[reason(v)].learnt()) {
+                // The queue has no second bump (below): there the reason, resolved soon, is only
+                // started loading instead of waited for.
+                if (toQueue && !tracing()) {
+                    if (reason(v) != CRef_Undef) __builtin_prefetch(&ca[reason(v)]);
+                } else if (!isSelector(v) && reason(v) != CRef_Undef && ca[reason(v)].learnt()) {
                     if (tracing()) {
                         printLearntLit(q);
                         printf(" Learnt before in clause: ");
@@ -243,6 +247,7 @@ bool Solver::litRedundant(Lit p, uint32_t abstract_levels) {
             Var x = var(l);
             if (seen[x] || level(x) == 0) continue;
             if (reason(x) != CRef_Undef && (abstractLevel(x) & abstract_levels) != 0) {
+                __builtin_prefetch(&ca[reason(x)]);
                 seen[x] = 1;
                 analyze_stack.push(l);
                 analyze_toclear.push(l);

@@ -27,6 +27,9 @@ void Solver::bumpReasonSide(const vec<Lit>& learnt) {
     int limit = bumpReasonsLimit * learnt.size();
     reasonVars.clear();
     for (int i = 0; i < learnt.size() && reasonVars.size() <= limit; i++) {
+        // The reasons lie apart in the arena: load a few ahead.
+        if (i + 4 < learnt.size() && reason(var(learnt[i + 4])) != CRef_Undef)
+            __builtin_prefetch(&ca[reason(var(learnt[i + 4]))]);
         Var v = var(learnt[i]);
         if (isSelector(v) || reason(v) == CRef_Undef) continue;
         const Clause& c = ca[reason(v)];

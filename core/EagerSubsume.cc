@@ -12,22 +12,35 @@ unsigned Solver::eagerSubsumeRecent(const vec<Lit>& learnt) {
     for (int k = 0; k < learnt.size(); k++) seen[var(learnt[k])] = 1 + sign(learnt[k]);
     unsigned lbd = UINT32_MAX;
     int      from = learnts.size() > eagerSubsumeLimit ? learnts.size() - eagerSubsumeLimit : 0;
+    bool removed = false;  // the list is compacted only when it holds removed clauses
     for (int i = from; i < learnts.size(); i++) {
         Clause& c = ca[learnts[i]];
-        if (c.mark() == 1 || c.size() < learnt.size()) continue;
-        int need = learnt.size();
-        for (int k = 0; k < c.size() && need > 0 && c.size() - k >= need; k++)
-            if (seen[var(c[k])] == 1 + sign(c[k])) need--;
+        if (c.mark() == 1) {
+            removed = true;
+            continue;
+        }
+        if (c.size() < learnt.size()) continue;
+        // The scan stops once more of the clause's literals miss than its extra length allows.
+        int need = learnt.size(), spare = c.size() - learnt.size();
+        for (int k = 0; k < c.size(); k++) {
+            int hit = seen[var(c[k])] == 1 + sign(c[k]);
+            need -= hit;
+            spare -= 1 - hit;
+            if (need == 0 || spare < 0) break;
+        }
         if (need > 0 || locked(c)) continue;
         if (c.lbd() < lbd) lbd = c.lbd();
         removeClause(learnts[i]);
+        removed = true;
         eagerSubsumed++;
     }
     for (int k = 0; k < learnt.size(); k++) seen[var(learnt[k])] = 0;
 
-    int i, j;
-    for (i = j = from; i < learnts.size(); i++)
-        if (ca[learnts[i]].mark() != 1) learnts[j++] = learnts[i];
-    learnts.shrink(i - j);
+    if (removed) {
+        int i, j;
+        for (i = j = from; i < learnts.size(); i++)
+            if (ca[learnts[i]].mark() != 1) learnts[j++] = learnts[i];
+        learnts.shrink(i - j);
+    }
     return lbd;
 }

@@ -11,6 +11,7 @@ using namespace coretest;
 namespace {
 
 struct Edge : TestSolver {
+    using Solver::eagerSubsumeRecent;
     using Solver::rebuildOrderHeap;
 
     // Hand-made states are built after the input: every clause is watched as it is added.
@@ -292,6 +293,43 @@ TEST(Reduction, BinaryClausesStay)
     S.reduceDB();
     EXPECT_EQ(S.nLearnts(), 6);
     for (int i = 0; i < S.learnts.size(); i++) EXPECT_EQ(S.ca[S.learnts[i]].size(), 2);
+}
+
+// Eager subsumption removes exactly the recent learnt clauses that hold every literal of the new
+// one; the scan of a clause stops early when too many of its literals miss, so the cases put the
+// clause's misses first, last and one past what its extra length allows.
+TEST(Reduction, EagerSubsumptionRemovesExactlyTheSupersets)
+{
+    using Lits = std::vector<int>;
+    struct Case {
+        Lits learnt;
+        std::vector<Lits> recent;
+    } cases[] = {
+        {{1, 2}, {{1, 2}, {2, 1, 3}, {3, 4, 1, 2}, {1, -2, 3}, {1, 3, 4}}},
+        {{1, 2, 3}, {{4, 5, 1, 2, 3}, {1, 2, 3, 4, 5}, {4, 5, 6, 1, 2, 3}, {4, 5, 6, 1, 2}, {1, 2, 4, 5, 6}}},
+        {{-1, 2, -3}, {{-1, 2, -3}, {-1, 2, 3}, {2, -3, -1, 7}, {-3, 7, 8, 2}, {-1, 2}}},
+        {{5}, {{1, 2, 3, 4, 5}, {1, 2, 3, 4, -5}, {5, 6}}},
+    };
+    for (const Case& tc : cases) {
+        Edge S(10);
+        S.eagerSubsumeLimit = 1000;
+        std::vector<CRef> refs;
+        for (const Lits& c : tc.recent) refs.push_back(S.learnt(c, 3, 0.0f));
+        vec<Lit> ps;
+        toLits(tc.learnt, ps);
+        S.eagerSubsumeRecent(ps);
+
+        Lits want(tc.learnt);
+        std::sort(want.begin(), want.end());
+        std::vector<Lits> kept, left;
+        for (const Lits& c : tc.recent) {
+            Lits sorted(c);
+            std::sort(sorted.begin(), sorted.end());
+            if (!std::includes(sorted.begin(), sorted.end(), want.begin(), want.end())) kept.push_back(c);
+        }
+        for (int i = 0; i < S.learnts.size(); i++) left.push_back(S.clause(S.learnts[i]));
+        EXPECT_EQ(left, kept) << "learnt clause of " << tc.learnt.size() << " literals";
+    }
 }
 
 // Good clauses (middle LBD at most 3, last at most 5) stretch the next interval twice.
