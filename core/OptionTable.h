@@ -125,7 +125,7 @@
       "Rephase only in stable mode (with -modes)")                                                                       \
     X("CORE -- SEARCH", Bool, bool, walkAdapt, "walk-adapt", false, false, 0, true, 1, true,                              \
       "Halve the walk budget after a walk that finds no assignment better than earlier walks'")                          \
-    X("CORE -- SEARCH", Bool, bool, walkEarly, "walk-early", false, false, 0, true, 1, true,                              \
+    X("CORE -- SEARCH", Bool, bool, walkEarly, "walk-early", false, true, 0, true, 1, true,                              \
       "The first two rephases walk instead of taking the original and the inverted phases (with -walk)")                 \
     X("CORE -- SEARCH", Bool, bool, modeTicks, "mode-ticks", false, false, 0, true, 1, true,                              \
       "Measure the search modes after the first in propagations instead of conflicts")                                   \

@@ -36,12 +36,12 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
-    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6928, 8512, 59883, 8, 10},
+    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 7036, 8653, 60590, 11, 10},
     {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 374, 503, 4971, 1, 1},
-    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 6022, 6959, 197533, 7, 9},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6519, 7575, 211875, 9, 9},
-    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 3078, 3696, 96467, 4, 5},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 2372, 2889, 71163, 3, 4},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 5473, 6336, 178872, 6, 8},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 6003, 6964, 195259, 6, 9},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 1001, 1233, 31095, 2, 2},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1001, 1216, 28823, 2, 2},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
