@@ -109,6 +109,10 @@
       "Conflicts of the square-root reduction schedule's first interval")                                               \
     X("CORE -- SEARCH", Int, int, reduceFrac, "reduce-frac", 50, 75, 0, true, 100, true,                                  \
       "Percent of the reduction candidates removed")                                                                     \
+    X("CORE -- SEARCH", Bool, bool, reduceKeepUsed, "reduce-keep-used", false, false, 0, true, 1, true,                 \
+      "Learnt clauses of the lowest tier used in conflict analysis since the last reduction survive it (with -tiers)")   \
+    X("CORE -- SEARCH", Bool, bool, reduceBySize, "reduce-by-size", false, false, 0, true, 1, true,                      \
+      "Among reduction candidates of equal LBD the longest go first instead of the least active (with -tiers)")          \
     X("CORE -- SEARCH", Bool, bool, vivification, "vivify", false, true, 0, true, 1, true,                                \
       "Vivify learnt clauses of the upper tiers")                                                                        \
     X("CORE -- SEARCH", Int, int, vivifyEffort, "vivify-effort", 10, 10, 0, true, TREVIUM_IMAX, true,                     \

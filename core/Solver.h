@@ -485,6 +485,11 @@ protected:
         reduceDB_lt(ClauseAllocator& ca_) : ca(ca_) {}
         bool operator()(CRef x, CRef y) const;
     };
+    // The tiers' candidates by LBD and then size, the worst first (reduce-by-size).
+    struct reduceBySize_lt {
+        ClauseAllocator& ca;
+        bool operator()(CRef x, CRef y) const;
+    };
 
     // Clause store.
     void attachClause(CRef cr);

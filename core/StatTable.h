@@ -62,6 +62,8 @@
     X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \
     X(chrono, uint64_t, chronoRepairs, "chrono-repairs", "conflicts repaired by one implication")         \
     X(watchResume, uint64_t, watchResumes, "watch-resumes", "watch searches resumed past the clause's start") \
+    X(tiers, uint64_t, reduceKeptUsed, "reduce-kept-used", "learnt clauses kept by reductions as used")   \
+    X(tiers, uint64_t, tier2Demoted, "tier2-demoted", "middle-tier clauses reductions found idle")         \
     X(vmtfFocused, uint64_t, vmtfDecisions, "queue-decisions", "queue decisions")                         \
     X(vmtfFocused, uint64_t, vmtfBumps, "queue-bumps", "queue bumps")                                     \
     X(bumpReasons, uint64_t, reasonBumps, "reason-bumps", "reason bumps")                                 \

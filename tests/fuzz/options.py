@@ -84,6 +84,8 @@ TECHNIQUES = {
     "walk": (["rephase"], ["rephase-int", "walk-effort"]),
     "tiers": ([], ["tier1-lbd", "tier2-lbd"]),
     "reduce-sqrt": ([], ["reduce-int", "reduce-frac"]),
+    "reduce-keep-used": (["tiers"], ["reduce-sqrt", "reduce-int", "reduce-frac"]),
+    "reduce-by-size": (["tiers"], ["reduce-sqrt", "reduce-int", "reduce-frac"]),
     "vivify": (["tiers"], ["vivify-effort"]),
     "vivify-irred": ([], ["vivify-irred-effort"]),
     "vivify-analyze": ([], ["vivify", "vivify-irred", "tiers"]),

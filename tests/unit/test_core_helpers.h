@@ -179,6 +179,30 @@ inline void expectAssumptionAnswer(const Solver& S, lbool status, const cnf::For
     EXPECT_FALSE(cnf::bruteForceSat(f, failed)) << what << ": the failed assumptions are satisfiable";
 }
 
+// Six small random formulas, eight calls each under three random assumptions, every answer
+// against brute force; the solver of type SolverT is set up by 'apply' and keeps its state
+// from call to call. Seeds run from seedBase + 1.
+template <class SolverT>
+void expectAssumptionSequences(const std::function<void(SolverT&)>& apply, uint64_t seedBase, const std::string& what)
+{
+    for (uint64_t seed = 1; seed <= 6; seed++) {
+        cnf::Rng     rng(seedBase + seed);
+        cnf::Formula f = cnf::random3Sat(rng, 16, 3.9);
+        SolverT      S;
+        apply(S);
+        load(S, f);
+        for (int call = 0; call < 8; call++) {
+            std::vector<int> assumps;
+            for (int k = 0; k < 3; k++) assumps.push_back(rng.lit(16));
+            vec<Lit> ps;
+            toLits(assumps, ps);
+            lbool st = S.solveLimited(ps);
+            expectAssumptionAnswer(S, st, f, assumps, what + " seed " + std::to_string(seed) + " call " + std::to_string(call));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 // Schedules of the search techniques short enough that they all run on small formulas; which
 // techniques are on is left to the configuration or the caller.
 inline void eagerSchedules(TestSolver& S)

@@ -144,24 +144,7 @@ TEST_P(RestartEmaAnswers, CertifiedAndRestarting)
 // Repeated calls under assumptions: each answer against brute force, the averages carried on.
 TEST_P(RestartEmaAnswers, AssumptionSequences)
 {
-    const Setting& setting = GetParam();
-    for (uint64_t seed = 1; seed <= 6; seed++) {
-        cnf::Rng     rng(300 + seed);
-        cnf::Formula f = cnf::random3Sat(rng, 16, 3.9);
-        EmaSolver    S;
-        setting.apply(S);
-        load(S, f);
-        for (int call = 0; call < 8; call++) {
-            std::vector<int> assumps;
-            for (int k = 0; k < 3; k++) assumps.push_back(rng.lit(16));
-            vec<Lit> ps;
-            toLits(assumps, ps);
-            lbool st = S.solveLimited(ps);
-            expectAssumptionAnswer(S, st, f, assumps,
-                                   std::string(setting.name) + " seed " + std::to_string(seed) + " call " + std::to_string(call));
-            if (HasFailure()) return;
-        }
-    }
+    expectAssumptionSequences<EmaSolver>(GetParam().apply, 300, GetParam().name);
 }
 
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) { return info.param.name; }
