@@ -124,7 +124,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
                 // started loading instead of waited for.
                 if (toQueue && !tracing()) {
                     if (reason(v) != CRef_Undef) __builtin_prefetch(&ca[reason(v)]);
-                } else if (!isSelector(v) && reason(v) != CRef_Undef && ca[reason(v)].learnt()) {
+                } else if (lbdBump && !isSelector(v) && reason(v) != CRef_Undef && ca[reason(v)].learnt()) {
                     if (tracing()) {
                         printLearntLit(q);
                         printf(" Learnt before in clause: ");
@@ -217,7 +217,8 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
     if (bumpReasons) bumpReasonSide(out_learnt);
     // Literals of the conflict level implied by better learnt clauses get one more bump; the queue
-    // has no second bump.
+    // has no second bump. Best leaves it out (the list stays empty): it costs circuit and random
+    // refutations conflicts.
     if (toQueue)
         vmtfBump();
     else

@@ -155,6 +155,8 @@
       "Reason variables bumped per literal of the learnt clause at most; a conflict with more bumps none and waits longer") \
     X("CORE -- SEARCH", Int, int, bumpReasonsRate, "bump-reasons-rate", 100, 100, 1, true, TREVIUM_IMAX, true,            \
       "Reasons are not bumped while the search averages more decisions per conflict than this")                          \
+    X("CORE -- SEARCH", Bool, bool, lbdBump, "lbd-bump", true, false, 0, true, 1, true,                                  \
+      "Bump once more the conflict level's variables implied by learnt clauses of a lower LBD than the new one (scores only)") \
     X("CORE -- SEARCH", Bool, bool, shrinking, "shrink", false, true, 0, true, 1, true,                                   \
       "Replace the learnt clause's literals of one lower level by the one literal of that level they follow from")      \
     X("CORE -- SEARCH", Int, int, shrinkMode, "shrink-mode", 2, 2, 1, true, 2, true,                                      \

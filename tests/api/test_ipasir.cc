@@ -366,14 +366,14 @@ TEST(TreviumExtension, OptionsAreCheckedAndBelongToOneSolver) {
     void* before = ipasir_init();
     void* after = ipasir_init();
     ASSERT_EQ(trevium_set_option(best, "config", "best"), 0);
-    ASSERT_EQ(trevium_set_option(before, "tiers", "off"), 0);
+    ASSERT_EQ(trevium_set_option(before, "bump-reasons", "off"), 0);
     ASSERT_EQ(trevium_set_option(before, "config", "best"), 0);
     ASSERT_EQ(trevium_set_option(after, "config", "best"), 0);
-    ASSERT_EQ(trevium_set_option(after, "tiers", "off"), 0);
-    int64_t with_best = run(best), tiers_off_first = run(before), tiers_off_last = run(after);
+    ASSERT_EQ(trevium_set_option(after, "bump-reasons", "off"), 0);
+    int64_t with_best = run(best), reasons_off_first = run(before), reasons_off_last = run(after);
     EXPECT_NE(with_best, first);
-    EXPECT_EQ(tiers_off_first, tiers_off_last);
-    EXPECT_NE(tiers_off_first, with_best);
+    EXPECT_EQ(reasons_off_first, reasons_off_last);
+    EXPECT_NE(reasons_off_first, with_best);
     for (void* s : {best, before, after}) ipasir_release(s);
 }
 

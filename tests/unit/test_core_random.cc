@@ -146,6 +146,7 @@ const Config configs[] = {
      queueDecisions},
     {"vmtf_focused_reduce0", [](TestSolver& S) { technique(S, &TestSolver::vmtfFocused), tinyReduce(S, 0); },
      queueDecisions},
+    {"no_lbd_bump", [](TestSolver& S) { S.lbdBump = false; }, noEffect},
     {"bump_reasons", [](TestSolver& S) { technique(S, &TestSolver::bumpReasons); }, reasonBumps},
     {"bump_reasons_vmtf_tight",
      [](TestSolver& S) { technique(S, &TestSolver::bumpReasons), S.vmtfFocused = true, S.bumpReasonsLimit = 1; },

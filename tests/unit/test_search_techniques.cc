@@ -25,6 +25,8 @@ TEST(Configs, NamesSetTheTechniquesAndExplicitOptionsWin)
         bool fields[] = {S.modes,        S.targetPhases, S.rephasing,   S.walk,     S.tiers,
                          S.vivification, S.eagerSubsume, S.bumpReasons, S.shrinking};
         for (bool f : fields) EXPECT_EQ(f, c.on) << c.name;
+        // The second bump of the conflict level is the default search's; best leaves it out.
+        EXPECT_EQ(S.lbdBump, !c.on) << c.name;
     }
 
     // Back to the default from best; and an option the caller keeps is not touched.
