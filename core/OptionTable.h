@@ -103,7 +103,7 @@
       "Learnt clauses of at most this LBD are kept")                                                                     \
     X("CORE -- SEARCH", Int, int, tier2Lbd, "tier2-lbd", 6, 6, 0, true, TREVIUM_IMAX, true,                               \
       "Learnt clauses of at most this LBD are kept while used")                                                          \
-    X("CORE -- SEARCH", Bool, bool, reduceSqrt, "reduce-sqrt", false, true, 0, true, 1, true,                          \
+    X("CORE -- SEARCH", Bool, bool, reduceSqrt, "reduce-sqrt", false, false, 0, true, 1, true,                          \
       "Reduce the learnt clauses at intervals of reduce-int conflicts times the square root of one more than the reductions so far") \
     X("CORE -- SEARCH", Int, int, reduceInt, "reduce-int", 300, 300, 1, true, TREVIUM_IMAX, true,                         \
       "Conflicts of the square-root reduction schedule's first interval")                                               \

@@ -36,12 +36,12 @@ const Pinned pinned[] = {
     {"default", "random3-150-sat.cnf", Path::Simp, 0, true, 3653, 4331, 109951, 3, 1},
     {"default", "random3-150-sat.cnf", Path::Core, 3, true, 617, 741, 18696, 1, 0},
     {"default", "pigeons-8-7.cnf", Path::Core, 3, false, 7421, 8621, 68867, 8, 2},
-    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 5705, 7084, 44547, 9, 8},
-    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 423, 553, 6650, 1, 1},
-    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 4877, 5664, 163206, 5, 7},
-    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5589, 6493, 182064, 6, 8},
-    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 1003, 1207, 30098, 2, 2},
-    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1747, 2125, 52715, 2, 3},
+    {"best", "pigeons-8-7.cnf", Path::Core, 0, false, 6314, 7898, 51391, 15, 2},
+    {"best", "pigeons-8-7.cnf", Path::Simp, 0, false, 423, 553, 6650, 1, 0},
+    {"best", "random3-170-unsat.cnf", Path::Core, 0, false, 5486, 6310, 182538, 6, 2},
+    {"best", "random3-170-unsat.cnf", Path::Simp, 0, false, 5382, 6276, 174083, 6, 2},
+    {"best", "random3-150-sat.cnf", Path::Core, 0, true, 1000, 1194, 30869, 2, 0},
+    {"best", "random3-150-sat.cnf", Path::Simp, 0, true, 1861, 2284, 55486, 2, 0},
 };
 
 class PinnedSearch : public ::testing::TestWithParam<Pinned> {};
