@@ -26,6 +26,7 @@ SimpSolver::SimpSolver(const SolverOptions& options)
       sweep_props_mark(0),
       sweep_delay(0),
       sweep_wait(0),
+      elim_grow_extra(0),
       backbone_props_mark(0),
       backbone_next(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.

@@ -141,6 +141,12 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    {"elim-grow-rounds", [](SimpSolver& S) {
+         S.use_elim_grow = S.use_gates = S.use_inprocess = true;
+         S.elim_grow_max = 4;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
     {"subsume-rounds", [](SimpSolver& S) {
          S.use_subsume = S.use_inprocess = true;
          S.use_elim = false;
@@ -749,6 +755,39 @@ TEST_F(InprocProof, BackbonesHoldInEveryModel) {
 
 //=================================================================================================
 // What each technique finds.
+
+// Once the rounds eliminate nothing more, the bound rises (1, 2, 4 ... up to the maximum) and
+// eliminations that add clauses follow; every answer stays right and every refutation checks.
+TEST_F(InprocProof, RisingEliminationBoundEliminatesMoreAndIsCertified) {
+    const Technique growOnly = {"elim-grow-alone", [](SimpSolver& S) {
+                                    S.use_elim_grow = S.use_inprocess = true;
+                                    S.inprocess_interval = 1;
+                                    S.next_inprocess = 1;
+                                }, true};
+    cnf::Rng rng(31);
+    int      raises = 0, grown = 0, unsat = 0;
+    for (int i = 0; i < 12; i++) {
+        cnf::Formula f = cnf::random3Sat(rng, 150 + 10 * (i % 3), 4.3);
+        Inproc       ref;
+        ref.verbosity = 0;
+        lbool expect = ref.run(f);
+        std::string what = "formula " + std::to_string(i);
+        ASSERT_EQ(verified(f, growOnly, what), expect) << what;
+        unsat += expect == l_False;
+        Inproc S;
+        S.verbosity = 0;
+        growOnly.setup(S);
+        S.run(f);
+        EXPECT_LE(S.elim_grow_raises, 5) << what;  // 1, 2, 4, 8, 16 and no further
+        raises += S.elim_grow_raises;
+        grown += S.elim_grow_vars;
+        // Without the option the bound stays where it was.
+        EXPECT_EQ(ref.elim_grow_raises + ref.elim_grow_vars, 0) << what;
+    }
+    EXPECT_GT(unsat, 2);
+    EXPECT_GT(raises, 0);
+    EXPECT_GT(grown, 0);
+}
 
 TEST(InprocTechniques, XorReasoningRefutesParityWithoutSearch) {
     for (int n : {10, 40, 120}) {
