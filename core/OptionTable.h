@@ -208,6 +208,8 @@
       "Conflicts the sweeping sub-solver spends on one candidate.")                                                      \
     X("INPROC", Bool, bool, use_elim_grow, "elim-grow", false, false, 0, true, 1, true,                                  \
       "Raise the clauses a variable elimination may add (1, 2, 4, ... up to elim-grow-max) after each simplification round that eliminates no variable.") \
+    X("INPROC", Bool, bool, use_elim_grow_pre, "elim-grow-pre", false, false, 0, true, 1, true,                          \
+      "With -elim-grow: the preprocessor too, once its elimination stops, eliminates on at each raised bound.")          \
     X("INPROC", Int, int, elim_grow_max, "elim-grow-max", 16, 16, 1, true, 1024, true,                                  \
       "The largest growth -elim-grow allows a variable elimination.")                                                    \
     X("INPROC", Bool, bool, use_backbone, "backbone", false, false, 0, true, 1, true,                                      \

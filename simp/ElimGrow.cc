@@ -11,3 +11,15 @@ void SimpSolver::raiseElimBound(int eliminated_before) {
     elim_grow_extra = elim_grow_extra == 0 ? 1 : std::min(2 * elim_grow_extra, elim_grow_max);
     elim_grow_raises++;
 }
+
+// The preprocessor goes through the raised bounds at once: each pass offers every variable again.
+bool SimpSolver::eliminateAtRaisedBounds() {
+    while (ok && elim_grow_extra < elim_grow_max && !interrupted()) {
+        elim_grow_extra = elim_grow_extra == 0 ? 1 : std::min(2 * elim_grow_extra, elim_grow_max);
+        elim_grow_raises++;
+        for (Var v = 0; v < nVars(); v++)
+            if (!frozen[v] && !isEliminated(v) && !factored[v] && value(v) == l_Undef && !elim_heap.inHeap(v)) elim_heap.insert(v);
+        if (!simplifyUntilFixpoint()) return false;
+    }
+    return ok;
+}

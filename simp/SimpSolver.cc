@@ -299,7 +299,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     mdm_div = 1;
 
     if (use_lucky) luckyPhases();
-    if (!simplificationLoop()) ok = false;
+    if (!simplificationLoop() || (use_elim_grow && use_elim_grow_pre && !eliminateAtRaisedBounds())) ok = false;
     // Probing may have learnt clauses over variables that are gone now.
     removeLearntsWithEliminated();
     rounds_eliminate = nVars() > 0;

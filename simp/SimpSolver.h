@@ -201,6 +201,7 @@ protected:
     void extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget);
     bool sweepEquivalences();
     void raiseElimBound(int eliminated_before);
+    bool eliminateAtRaisedBounds();
     bool probeBackbones();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 

@@ -111,6 +111,7 @@ TECHNIQUES = {
     "sweep": ([], ["sweep-effort", "sweep-conflicts"]),
     "backbone": ([], ["backbone-effort"]),
     "elim-grow": (["inprocess"], ["elim-grow-max", "inprocess-int", "grow", "cl-lim"]),
+    "elim-grow-pre": (["elim-grow"], ["elim-grow-max", "grow", "cl-lim"]),
 }
 
 

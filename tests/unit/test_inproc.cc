@@ -147,6 +147,10 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    {"elim-grow-pre", [](SimpSolver& S) {
+         S.use_elim_grow = S.use_elim_grow_pre = S.use_gates = true;
+         S.clause_lim = -1;
+     }, true},
     {"subsume-rounds", [](SimpSolver& S) {
          S.use_subsume = S.use_inprocess = true;
          S.use_elim = false;
@@ -786,6 +790,35 @@ TEST_F(InprocProof, RisingEliminationBoundEliminatesMoreAndIsCertified) {
     }
     EXPECT_GT(unsat, 2);
     EXPECT_GT(raises, 0);
+    EXPECT_GT(grown, 0);
+}
+
+// The preprocessor goes through the bounds 1, 2, 4 and 8 at once, before any search: variables that
+// no elimination within the clause count removes go, every answer stays right, every refutation checks.
+TEST_F(InprocProof, PreprocessorEliminatesAtEachRaisedBound) {
+    const Technique pre = {"elim-grow-pre-alone", [](SimpSolver& S) {
+                               S.use_elim_grow = S.use_elim_grow_pre = true;
+                               S.elim_grow_max = 8;
+                           }, true};
+    cnf::Rng rng(17);
+    int      grown = 0;
+    for (int i = 0; i < 30; i++) {
+        cnf::Formula f = i % 2 ? cnf::random3Sat(rng, 40, 3.0 + 0.1 * (i % 10)) : twinCircuits(5, 12, (uint64_t)i, i % 4 == 1);
+        std::string  what = "formula " + std::to_string(i);
+        Inproc       ref;
+        ref.verbosity = 0;
+        lbool expect = ref.run(f);
+        ASSERT_EQ(verified(f, pre, what), expect) << what;
+        Inproc S;
+        S.verbosity = 0;
+        pre.setup(S);
+        S.load(f);
+        bool simplified = S.eliminate(true);
+        ASSERT_EQ(simplified, S.okay()) << what;
+        if (!simplified) continue;
+        EXPECT_EQ(S.elim_grow_raises, 4) << what;  // 1, 2, 4, 8
+        grown += S.elim_grow_vars;
+    }
     EXPECT_GT(grown, 0);
 }
 
