@@ -760,18 +760,31 @@ TEST_F(InprocProof, BackbonesHoldInEveryModel) {
 //=================================================================================================
 // What each technique finds.
 
+// Random 3-SAT whose last clauses speak of AND gates over its variables: outputs that only a
+// raised bound eliminates.
+cnf::Formula gatedRandom(cnf::Rng& rng, int n, double ratio, int gates) {
+    Builder b;
+    b.f = cnf::random3Sat(rng, n, ratio);
+    for (int g = 0; g < gates; g++) {
+        int o = b.and2(rng.lit(n), rng.lit(n));
+        for (int k = 0; k < 5; k++) b.add({rng.chance(0.5) ? o : -o, rng.lit(n), rng.lit(n)});
+    }
+    return b.f;
+}
+
 // Once the rounds eliminate nothing more, the bound rises (1, 2, 4 ... up to the maximum) and
-// eliminations that add clauses follow; every answer stays right and every refutation checks.
+// eliminations of gate outputs that add clauses follow; every answer stays right and every
+// refutation checks.
 TEST_F(InprocProof, RisingEliminationBoundEliminatesMoreAndIsCertified) {
     const Technique growOnly = {"elim-grow-alone", [](SimpSolver& S) {
-                                    S.use_elim_grow = S.use_inprocess = true;
+                                    S.use_elim_grow = S.use_gates = S.use_inprocess = true;
                                     S.inprocess_interval = 1;
                                     S.next_inprocess = 1;
                                 }, true};
     cnf::Rng rng(31);
     int      raises = 0, grown = 0, unsat = 0;
     for (int i = 0; i < 12; i++) {
-        cnf::Formula f = cnf::random3Sat(rng, 150 + 10 * (i % 3), 4.3);
+        cnf::Formula f = gatedRandom(rng, 150 + 10 * (i % 3), 4.2, 12);
         Inproc       ref;
         ref.verbosity = 0;
         lbool expect = ref.run(f);
@@ -793,17 +806,18 @@ TEST_F(InprocProof, RisingEliminationBoundEliminatesMoreAndIsCertified) {
     EXPECT_GT(grown, 0);
 }
 
-// The preprocessor goes through the bounds 1, 2, 4 and 8 at once, before any search: variables that
-// no elimination within the clause count removes go, every answer stays right, every refutation checks.
+// The preprocessor goes through the bounds 1, 2, 4 and 8 at once, before any search: gate outputs
+// that no elimination within the clause count removes go, every answer stays right, every
+// refutation checks.
 TEST_F(InprocProof, PreprocessorEliminatesAtEachRaisedBound) {
     const Technique pre = {"elim-grow-pre-alone", [](SimpSolver& S) {
-                               S.use_elim_grow = S.use_elim_grow_pre = true;
+                               S.use_elim_grow = S.use_elim_grow_pre = S.use_gates = true;
                                S.elim_grow_max = 8;
                            }, true};
     cnf::Rng rng(17);
     int      grown = 0;
     for (int i = 0; i < 30; i++) {
-        cnf::Formula f = i % 2 ? cnf::random3Sat(rng, 40, 3.0 + 0.1 * (i % 10)) : twinCircuits(5, 12, (uint64_t)i, i % 4 == 1);
+        cnf::Formula f = i % 2 ? gatedRandom(rng, 40, 3.0 + 0.1 * (i % 10), 8) : twinCircuits(5, 12, (uint64_t)i, i % 4 == 1);
         std::string  what = "formula " + std::to_string(i);
         Inproc       ref;
         ref.verbosity = 0;
