@@ -206,7 +206,7 @@
       "Sweeping sub-solver propagations per thousand propagations of the search.")                                       \
     X("INPROC", Int, int, sweep_conflicts, "sweep-conflicts", 500, 500, 1, true, TREVIUM_IMAX, true,                       \
       "Conflicts the sweeping sub-solver spends on one candidate.")                                                      \
-    X("INPROC", Bool, bool, use_elim_grow, "elim-grow", false, false, 0, true, 1, true,                                  \
+    X("INPROC", Bool, bool, use_elim_grow, "elim-grow", false, true, 0, true, 1, true,                                   \
       "Raise the clauses the elimination of a gate output may add (1, 2, 4, ... up to elim-grow-max) after each simplification round that eliminates no variable.") \
     X("INPROC", Bool, bool, use_elim_grow_pre, "elim-grow-pre", false, false, 0, true, 1, true,                          \
       "With -elim-grow: the preprocessor too, once its elimination stops, eliminates on at each raised bound.")          \

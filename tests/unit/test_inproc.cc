@@ -1176,14 +1176,15 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence})
+                     S.modes, S.use_factor, S.use_congruence, S.use_elim_grow})
         EXPECT_TRUE(on);
-    // Sweeping and backbone probing do not pay on the benchmark families.
+    // Sweeping, backbone probing and the preprocessor's raised bounds do not pay on the benchmark families.
     EXPECT_FALSE(S.use_sweep);
     EXPECT_FALSE(S.use_backbone);
+    EXPECT_FALSE(S.use_elim_grow_pre);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence, S.use_sweep, S.use_backbone})
+                     S.modes, S.use_factor, S.use_congruence, S.use_sweep, S.use_backbone, S.use_elim_grow, S.use_elim_grow_pre})
         EXPECT_FALSE(on);
     // An option given by name stays as it was set.
     S.optionsGiven[option_use_xor] = true;
