@@ -211,7 +211,7 @@
     X("INPROC", Bool, bool, use_elim_grow_pre, "elim-grow-pre", false, false, 0, true, 1, true,                          \
       "With -elim-grow: the preprocessor too, once its elimination stops, eliminates on at each raised bound.")          \
     X("INPROC", Int, int, elim_grow_max, "elim-grow-max", 16, 16, 1, true, 1024, true,                                  \
-      "The largest growth -elim-grow allows a variable elimination.")                                                    \
+      "The largest growth -elim-grow allows the elimination of a gate output.")                                          \
     X("INPROC", Bool, bool, use_backbone, "backbone", false, false, 0, true, 1, true,                                      \
       "Fix the literals that both values of a probed variable imply (backbone literals).")                               \
     X("INPROC", Int, int, backbone_effort, "backbone-effort", 50, 50, 0, true, TREVIUM_IMAX, true,                        \
