@@ -212,6 +212,12 @@
       "Sweeping sub-solver propagations per thousand propagations of the search.")                                       \
     X("INPROC", Int, int, sweep_conflicts, "sweep-conflicts", 500, 500, 1, true, TREVIUM_IMAX, true,                       \
       "Conflicts the sweeping sub-solver spends on one candidate.")                                                      \
+    X("INPROC", Bool, bool, use_elim_grow, "elim-grow", false, true, 0, true, 1, true,                                   \
+      "Raise the clauses the elimination of a gate output may add (1, 2, 4, ... up to elim-grow-max) after each simplification round that eliminates no variable.") \
+    X("INPROC", Bool, bool, use_elim_grow_pre, "elim-grow-pre", false, false, 0, true, 1, true,                          \
+      "With -elim-grow: the preprocessor too, once its elimination stops, eliminates on at each raised bound.")          \
+    X("INPROC", Int, int, elim_grow_max, "elim-grow-max", 16, 16, 1, true, 1024, true,                                  \
+      "The largest growth -elim-grow allows the elimination of a gate output.")                                          \
     X("INPROC", Bool, bool, use_backbone, "backbone", false, false, 0, true, 1, true,                                      \
       "Fix the literals that both values of a probed variable imply (backbone literals).")                               \
     X("INPROC", Int, int, backbone_effort, "backbone-effort", 50, 50, 0, true, TREVIUM_IMAX, true,                        \

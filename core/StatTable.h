@@ -92,6 +92,8 @@
     X(use_sweep, int, sweep_queries, "sweep-queries", "sweeping queries")                               \
     X(use_sweep, int, sweep_equivalences, "sweep-equivalences", "swept equivalences")                   \
     X(use_sweep, int, sweep_units, "sweep-units", "swept constants")                                    \
+    X(use_elim_grow, int, elim_grow_raises, "elim-grow-raises", "elimination bound raises")             \
+    X(use_elim_grow, int, elim_grow_vars, "elim-grow-vars", "variables eliminated at a raised bound")   \
     X(use_backbone, int, backbones_found, "backbones", "backbone literals")                             \
     X(threads > 1, uint64_t, otherConflicts, "other-conflicts", "conflicts, other threads")              \
     X(threads > 1, uint64_t, otherDecisions, "other-decisions", "decisions, other threads")              \

@@ -92,7 +92,9 @@ bool SimpSolver::eliminateVar(Var v) {
     auto      needed = [&](int i, int j) { return !gate || pos_gate[i] != neg_gate[j]; };
 
     // Refuse before changing anything. 64 bits: 'grow' may be any int, and the pair count large.
-    int64_t limit = (int64_t)cls.size() + grow;
+    // The rounds' raised bound is for gate outputs only: elsewhere it costs the search more than the
+    // smaller formula saves (at-most-k encodings).
+    int64_t limit = (int64_t)cls.size() + grow + (gate ? elim_grow_extra : 0);
     int64_t cnt = 0;
     int     clause_size = 0;
     for (int i = 0; i < pos.size(); i++)
@@ -104,6 +106,7 @@ bool SimpSolver::eliminateVar(Var v) {
     eliminated[v] = true;
     setDecisionVar(v, false);
     eliminated_vars++;
+    if (gate && elim_grow_extra > 0) elim_grow_vars++;
 
     // The clauses that model extension does not need go first, for restoring only.
     if (restorable) {

@@ -68,8 +68,10 @@ bool SimpSolver::inprocess() {
         frozen[v] = 1;
         extra_frozen.push(v);
     }
+    int eliminated_before = eliminated_vars;
     rebuildSimplification();
     if (!simplificationLoop()) ok = false;
+    raiseElimBound(eliminated_before);
     removeLearntsWithEliminated();
     releaseSimplification();
     for (int i = 0; i < extra_frozen.size(); i++) frozen[extra_frozen[i]] = 0;

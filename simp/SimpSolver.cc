@@ -26,6 +26,7 @@ SimpSolver::SimpSolver(const SolverOptions& options)
       sweep_props_mark(0),
       sweep_delay(0),
       sweep_wait(0),
+      elim_grow_extra(0),
       backbone_props_mark(0),
       backbone_next(0) {
     // Problem clauses carry their abstraction from now on; the one-literal clause below too.
@@ -298,7 +299,7 @@ bool SimpSolver::eliminate(bool turn_off_elim) {
     mdm_div = 1;
 
     if (use_lucky) luckyPhases();
-    if (!simplificationLoop()) ok = false;
+    if (!simplificationLoop() || (use_elim_grow && use_elim_grow_pre && !eliminateAtRaisedBounds())) ok = false;
     // Probing may have learnt clauses over variables that are gone now.
     removeLearntsWithEliminated();
     rounds_eliminate = nVars() > 0;

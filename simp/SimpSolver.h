@@ -172,6 +172,8 @@ protected:
     static const uint64_t sweep_base_props = 5000000;  // sub-solver propagations of a round besides the search's share
     // A round that proves nothing puts the next ones off, twice as many each time.
     int       sweep_delay, sweep_wait;
+    // Growth the rounds allow elimination on top of 'grow', raised while rounds eliminate nothing.
+    int       elim_grow_extra;
     uint64_t  backbone_props_mark;
     static const uint64_t backbone_base_props = 2000000;
     Var       backbone_next;  // where the next backbone round starts probing
@@ -187,7 +189,7 @@ protected:
     // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
     // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc), congruence closure
     // (simp/Congruence.cc), SAT sweeping (simp/Sweep.cc), backbones by probing both values of a
-    // variable (simp/Backbone.cc). Each returns false on a refutation.
+    // variable (simp/Backbone.cc), the rising elimination bound (simp/ElimGrow.cc). Each returns false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
@@ -198,6 +200,8 @@ protected:
     bool congruenceClosure();
     void extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget);
     bool sweepEquivalences();
+    void raiseElimBound(int eliminated_before);
+    bool eliminateAtRaisedBounds();
     bool probeBackbones();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);
 

@@ -73,6 +73,7 @@ VALUES = {
     "sweep-effort": ["0", "1", "100", "10000"],
     "sweep-conflicts": ["1", "10", "500"],
     "backbone-effort": ["0", "1", "50", "10000"],
+    "elim-grow-max": ["1", "2", "16", "1024"],
 }
 
 # The techniques beyond the default search, each with what it needs to act at all (walk works when
@@ -111,6 +112,8 @@ TECHNIQUES = {
     "congruence": ([], ["congruence-effort"]),
     "sweep": ([], ["sweep-effort", "sweep-conflicts"]),
     "backbone": ([], ["backbone-effort"]),
+    "elim-grow": (["inprocess"], ["elim-grow-max", "inprocess-int", "grow", "cl-lim"]),
+    "elim-grow-pre": (["elim-grow"], ["elim-grow-max", "grow", "cl-lim"]),
 }
 
 

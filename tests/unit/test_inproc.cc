@@ -141,6 +141,16 @@ const Technique techniques[] = {
          S.inprocess_interval = 1;
          S.next_inprocess = 1;
      }, true},
+    {"elim-grow-rounds", [](SimpSolver& S) {
+         S.use_elim_grow = S.use_gates = S.use_inprocess = true;
+         S.elim_grow_max = 4;
+         S.inprocess_interval = 1;
+         S.next_inprocess = 1;
+     }, true},
+    {"elim-grow-pre", [](SimpSolver& S) {
+         S.use_elim_grow = S.use_elim_grow_pre = S.use_gates = true;
+         S.clause_lim = -1;
+     }, true},
     {"subsume-rounds", [](SimpSolver& S) {
          S.use_subsume = S.use_inprocess = true;
          S.use_elim = false;
@@ -750,6 +760,82 @@ TEST_F(InprocProof, BackbonesHoldInEveryModel) {
 //=================================================================================================
 // What each technique finds.
 
+// Random 3-SAT whose last clauses speak of AND gates over its variables: outputs that only a
+// raised bound eliminates.
+cnf::Formula gatedRandom(cnf::Rng& rng, int n, double ratio, int gates) {
+    Builder b;
+    b.f = cnf::random3Sat(rng, n, ratio);
+    for (int g = 0; g < gates; g++) {
+        int o = b.and2(rng.lit(n), rng.lit(n));
+        for (int k = 0; k < 5; k++) b.add({rng.chance(0.5) ? o : -o, rng.lit(n), rng.lit(n)});
+    }
+    return b.f;
+}
+
+// Once the rounds eliminate nothing more, the bound rises (1, 2, 4 ... up to the maximum) and
+// eliminations of gate outputs that add clauses follow; every answer stays right and every
+// refutation checks.
+TEST_F(InprocProof, RisingEliminationBoundEliminatesMoreAndIsCertified) {
+    const Technique growOnly = {"elim-grow-alone", [](SimpSolver& S) {
+                                    S.use_elim_grow = S.use_gates = S.use_inprocess = true;
+                                    S.inprocess_interval = 1;
+                                    S.next_inprocess = 1;
+                                }, true};
+    cnf::Rng rng(31);
+    int      raises = 0, grown = 0, unsat = 0;
+    for (int i = 0; i < 12; i++) {
+        cnf::Formula f = gatedRandom(rng, 150 + 10 * (i % 3), 4.2, 12);
+        Inproc       ref;
+        ref.verbosity = 0;
+        lbool expect = ref.run(f);
+        std::string what = "formula " + std::to_string(i);
+        ASSERT_EQ(verified(f, growOnly, what), expect) << what;
+        unsat += expect == l_False;
+        Inproc S;
+        S.verbosity = 0;
+        growOnly.setup(S);
+        S.run(f);
+        EXPECT_LE(S.elim_grow_raises, 5) << what;  // 1, 2, 4, 8, 16 and no further
+        raises += S.elim_grow_raises;
+        grown += S.elim_grow_vars;
+        // Without the option the bound stays where it was.
+        EXPECT_EQ(ref.elim_grow_raises + ref.elim_grow_vars, 0) << what;
+    }
+    EXPECT_GT(unsat, 2);
+    EXPECT_GT(raises, 0);
+    EXPECT_GT(grown, 0);
+}
+
+// The preprocessor goes through the bounds 1, 2, 4 and 8 at once, before any search: gate outputs
+// that no elimination within the clause count removes go, every answer stays right, every
+// refutation checks.
+TEST_F(InprocProof, PreprocessorEliminatesAtEachRaisedBound) {
+    const Technique pre = {"elim-grow-pre-alone", [](SimpSolver& S) {
+                               S.use_elim_grow = S.use_elim_grow_pre = S.use_gates = true;
+                               S.elim_grow_max = 8;
+                           }, true};
+    cnf::Rng rng(17);
+    int      grown = 0;
+    for (int i = 0; i < 30; i++) {
+        cnf::Formula f = i % 2 ? gatedRandom(rng, 40, 3.0 + 0.1 * (i % 10), 8) : twinCircuits(5, 12, (uint64_t)i, i % 4 == 1);
+        std::string  what = "formula " + std::to_string(i);
+        Inproc       ref;
+        ref.verbosity = 0;
+        lbool expect = ref.run(f);
+        ASSERT_EQ(verified(f, pre, what), expect) << what;
+        Inproc S;
+        S.verbosity = 0;
+        pre.setup(S);
+        S.load(f);
+        bool simplified = S.eliminate(true);
+        ASSERT_EQ(simplified, S.okay()) << what;
+        if (!simplified) continue;
+        EXPECT_EQ(S.elim_grow_raises, 4) << what;  // 1, 2, 4, 8
+        grown += S.elim_grow_vars;
+    }
+    EXPECT_GT(grown, 0);
+}
+
 TEST(InprocTechniques, XorReasoningRefutesParityWithoutSearch) {
     for (int n : {10, 40, 120}) {
         Inproc S;
@@ -1090,14 +1176,15 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence})
+                     S.modes, S.use_factor, S.use_congruence, S.use_elim_grow})
         EXPECT_TRUE(on);
-    // Sweeping and backbone probing do not pay on the benchmark families.
+    // Sweeping, backbone probing and the preprocessor's raised bounds do not pay on the benchmark families.
     EXPECT_FALSE(S.use_sweep);
     EXPECT_FALSE(S.use_backbone);
+    EXPECT_FALSE(S.use_elim_grow_pre);
     ASSERT_TRUE(base.applyConfig("default"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence, S.use_sweep, S.use_backbone})
+                     S.modes, S.use_factor, S.use_congruence, S.use_sweep, S.use_backbone, S.use_elim_grow, S.use_elim_grow_pre})
         EXPECT_FALSE(on);
     // An option given by name stays as it was set.
     S.optionsGiven[option_use_xor] = true;

@@ -19,6 +19,7 @@ struct Mode {
     const char* name;
     Simp        simp;
     bool        gates, equiv, inprocess;
+    bool        elim_grow = false, elim_grow_pre = false;
 };
 
 const Mode modes[] = {
@@ -26,6 +27,8 @@ const Mode modes[] = {
     {"every call simplifies", Simp::EveryCall, false, false, false},
     {"gates and equivalences", Simp::EveryCall, true, true, false},
     {"rounds during the search", Simp::FirstCallOnly, true, true, true},
+    {"rounds with a rising elimination bound", Simp::FirstCallOnly, true, true, true, true},
+    {"every call eliminates at rising bounds", Simp::EveryCall, true, false, false, true, true},
 };
 
 // Through the preprocessor's own entry points.
@@ -46,6 +49,8 @@ void configure(Restoring& S, const Mode& m) {
     S.use_gates = m.gates;
     S.use_equiv = m.equiv;
     S.use_inprocess = m.inprocess;
+    S.use_elim_grow = m.elim_grow;
+    S.use_elim_grow_pre = m.elim_grow_pre;
     S.inprocess_interval = 1;
     S.next_inprocess = 1;
 }
