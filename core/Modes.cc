@@ -50,6 +50,11 @@ void Solver::restart() {
     cancelUntil(bt);
     if (stable) {
         stableRestarts++;
+        // The next conflicts start a new target from the trails after this restart.
+        if (targetReset && targetPhases) {
+            targetAssigned = 0;
+            targetResets++;
+        }
         lubyLimit = (uint64_t)lubyBase * luby(++lubyIndex);
     }
     switchModeIfDue();

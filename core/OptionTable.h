@@ -133,6 +133,12 @@
       "The first two rephases walk instead of taking the original and the inverted phases (with -walk)")                 \
     X("CORE -- SEARCH", Bool, bool, modeTicks, "mode-ticks", false, false, 0, true, 1, true,                              \
       "Measure the search modes after the first in propagations instead of conflicts")                                   \
+    X("CORE -- SEARCH", Bool, bool, phasesSaved, "phases-saved", false, false, 0, true, 1, true,                          \
+      "A longer conflict-free trail gives the target and best phases of the unassigned variables too: their saved phases") \
+    X("CORE -- SEARCH", Bool, bool, targetReset, "target-reset", false, false, 0, true, 1, true,                          \
+      "Target phases follow the longest conflict-free trail since the last stable restart instead of the last rephase")  \
+    X("CORE -- SEARCH", Bool, bool, rephaseKeep, "rephase-keep", false, false, 0, true, 1, true,                          \
+      "After the first two rephases only walks replace the saved phases; the best and random rephases keep them (with -walk)") \
     X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, true,  0, true, 1, true,                        \
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \

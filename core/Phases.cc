@@ -7,13 +7,22 @@ using namespace Trevium;
 // model); the longest one seen at all gives the best phases, one of the rephasing choices.
 void Solver::savePhases(int n) {
     if (targetPhases && n > targetAssigned) {
+        if (phasesSaved) copySavedPhases(targetPhase);
         for (int i = 0; i < n; i++) targetPhase[var(trail[i])] = sign(trail[i]);
         targetAssigned = n;
     }
     if (rephasing && n > bestAssigned) {
+        if (phasesSaved) copySavedPhases(bestPhase);
         for (int i = 0; i < n; i++) bestPhase[var(trail[i])] = sign(trail[i]);
         bestAssigned = n;
     }
+}
+
+// Variables off the trail would keep the phases of an older trail or rephase; their saved phases
+// are more recent.
+void Solver::copySavedPhases(vec<char>& phases) {
+    savedPhaseCopies++;
+    for (int v = 0; v < nVars(); v++) phases[v] = polarity[v];
 }
 
 // The saved phases are replaced on a growing schedule, to leave a part of the search space the
@@ -41,6 +50,12 @@ void Solver::rephase() {
         earlyWalks++;
     }
 
+    // The phases stable mode has built up near the last conflicts are worth more to a refutation
+    // than the best trail's or random ones; walks start from them and change few.
+    if (rephaseKeep && walk && k >= 2 && kind != Walk) {
+        rephasesKept++;
+        return;
+    }
     switch (kind) {
     case Original:
         for (int v = 0; v < nVars(); v++) polarity[v] = true;

@@ -436,6 +436,7 @@ protected:
     bool      phaseOf(Var v, bool own) const { return v < userPhase.size() && userPhase[v] != 2 ? userPhase[v] : own; }
     bool      decisionPhase(Var v) const { return phaseOf(v, stable && targetPhases ? targetPhase[v] : polarity[v]); }
     void savePhases(int n);
+    void copySavedPhases(vec<char>& phases);
     bool rephaseDue() const { return rephasing && conflicts >= rephaseAt && (!rephaseStable || !modes || stable); }
     void rephase();
 

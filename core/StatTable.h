@@ -57,6 +57,9 @@
     X(rephaseStable, uint64_t, rephasesPostponed, "rephases-postponed", "postponed rephases")             \
     X(walkAdapt, uint64_t, walksShortened, "shortened-walks", "shortened walks")                          \
     X(walkEarly, uint64_t, earlyWalks, "early-walks", "early walks")                                      \
+    X(phasesSaved, uint64_t, savedPhaseCopies, "saved-phase-copies", "saved-phase copies")  \
+    X(targetReset, uint64_t, targetResets, "target-resets", "target resets")            \
+    X(rephaseKeep, uint64_t, rephasesKept, "rephases-kept", "kept rephases")          \
     X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \
     X(chrono, uint64_t, chronoBacktracks, "chrono-backtracks", "chronological backtracks")                \

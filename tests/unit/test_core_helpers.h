@@ -44,6 +44,11 @@ struct TestSolver : Solver {
     using Solver::mdm_order;
     using Solver::order_heap;
     using Solver::polarity;
+    using Solver::bestPhase;
+    using Solver::rephase;
+    using Solver::rephaseCount;
+    using Solver::savePhases;
+    using Solver::targetPhase;
     using Solver::propagate;
     using Solver::qhead;
     using Solver::reason;

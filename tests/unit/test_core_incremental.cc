@@ -15,6 +15,7 @@ struct Mode {
     bool        added;  // and the restart, vivification, subsumption and schedule options beyond best
     bool        chrono = false;  // every backjump chronological
     bool        resume = false;  // replacement-watch searches resume in every clause past two literals
+    bool        phases = false;  // the stable mode's phase sources: saved phases, targets per restart, kept rephases
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
@@ -38,6 +39,8 @@ const Mode modes[] = {
     {"plain_resume_mdm", false, 4, false, false, false, true},
     {"incremental_best_chrono_resume", true, 0, true, false, true, true},
     {"plain_added_resume", false, 0, true, true, false, true},
+    {"incremental_best_phases", true, 0, true, false, false, false, true},
+    {"plain_added_chrono_phases", false, 0, true, true, true, false, true},
 };
 
 class Assumptions : public ::testing::TestWithParam<Mode> {};
@@ -74,6 +77,7 @@ TEST_P(Assumptions, SelectorGroupsAgreeWithBruteForce)
             S.watchResume = true;
             S.watchResumeSize = 2;
         }
+        if (mode.phases) S.phasesSaved = S.targetReset = S.rephaseKeep = true;
         load(S, f);
         // Variables created from now on are selectors.
         S.initNbInitialVars(nbase - 1);

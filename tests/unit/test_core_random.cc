@@ -35,6 +35,9 @@ uint64_t queueDecisions(const TestSolver& S) { return S.vmtfDecisions; }
 uint64_t reasonBumps(const TestSolver& S) { return S.reasonBumps; }
 uint64_t shrunk(const TestSolver& S) { return S.shrunkClauses; }
 uint64_t vivifyAnalyzed(const TestSolver& S) { return S.vivifyAnalyzeRemoved; }
+uint64_t savedPhaseCopies(const TestSolver& S) { return S.savedPhaseCopies; }
+uint64_t targetResets(const TestSolver& S) { return S.targetResets; }
+uint64_t keptRephases(const TestSolver& S) { return S.rephasesKept; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
@@ -131,6 +134,24 @@ const Config configs[] = {
     {"walk_early", [](TestSolver& S) { technique(S, &TestSolver::walkEarly), S.rephasing = S.walk = true; }, earlyWalks},
     {"walk_early_best_reduce0", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.walkEarly = true; },
      earlyWalks},
+    // Where the stable mode's phases come from: saved phases off the trail, targets since the last
+    // restart, rephases that keep the saved phases; alone and with the rest of best.
+    {"phases_saved", [](TestSolver& S) { technique(S, &TestSolver::phasesSaved), S.modes = S.targetPhases = S.rephasing = true; },
+     savedPhaseCopies},
+    {"target_reset", [](TestSolver& S) { technique(S, &TestSolver::targetReset), S.modes = S.targetPhases = true; }, targetResets},
+    {"rephase_keep", [](TestSolver& S) { technique(S, &TestSolver::rephaseKeep), S.rephasing = S.walk = true; }, keptRephases},
+    {"stable_phases_best_reduce0",
+     [](TestSolver& S) {
+         S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0);
+         S.phasesSaved = S.targetReset = S.rephaseKeep = true;
+     },
+     keptRephases},
+    {"stable_phases_best_chrono0",
+     [](TestSolver& S) {
+         S.applyConfig("best"), eagerSchedules(S), chronoAt(S, 0);
+         S.phasesSaved = S.targetReset = S.rephaseKeep = true;
+     },
+     targetResets},
     {"mode_ticks", [](TestSolver& S) { technique(S, &TestSolver::modeTicks), S.modes = true; }, tickModeSwitches},
     {"eager_subsume", [](TestSolver& S) { technique(S, &TestSolver::eagerSubsume); }, eagerSubsumed},
     {"eager_subsume_tiers",

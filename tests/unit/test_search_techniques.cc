@@ -160,6 +160,53 @@ TEST(Vivification, RoundsLeaveTheSavedPhasesAlone)
     EXPECT_GT(strengthened, 0u) << "no round shortened a clause";
 }
 
+// Where the target and best phases come from after a longer conflict-free trail, and what a best
+// rephase (the third) leaves in the saved phases: variables off the trail keep their older target
+// and best phases unless -phases-saved copies the saved ones; -rephase-keep leaves the saved
+// phases as they were.
+TEST(Phases, TrailsAndRephasesSetThePhasesTheirOptionsName)
+{
+    struct Case {
+        bool phasesSaved, rephaseKeep;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        std::string what = std::string("phases-saved ") + (c.phasesSaved ? "on" : "off") + ", rephase-keep " +
+                           (c.rephaseKeep ? "on" : "off");
+        cnf::Rng     rng(2100);
+        cnf::Formula f = cnf::random3Sat(rng, 40, 2.0);
+        TestSolver   S;
+        S.targetPhases = S.rephasing = S.walk = true;
+        S.phasesSaved = c.phasesSaved;
+        S.rephaseKeep = c.rephaseKeep;
+        load(S, f);
+        S.setConfBudget(0);
+        ASSERT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << what;
+        for (Var v = 0; v < S.nVars(); v++) {
+            S.polarity[v] = rng.chance(0.5);
+            S.targetPhase[v] = S.bestPhase[v] = !S.polarity[v];
+        }
+        ASSERT_EQ(S.trail.size(), 0) << what;
+        for (Var v = 0; v < 10; v++) {
+            S.newDecisionLevel();
+            S.uncheckedEnqueue(mkLit(v, rng.chance(0.5)));
+        }
+        S.savePhases(S.trail.size());
+        for (Var v = 0; v < S.nVars(); v++) {
+            int want = v < 10 ? sign(S.trail[v]) : c.phasesSaved ? S.polarity[v] : !S.polarity[v];
+            EXPECT_EQ(S.targetPhase[v], want) << what << ": target phase of " << v + 1;
+            EXPECT_EQ(S.bestPhase[v], want) << what << ": best phase of " << v + 1;
+        }
+        S.cancelUntil(0);
+        vec<char> saved;
+        S.polarity.copyTo(saved);
+        S.rephaseCount = 2;
+        S.rephase();
+        for (Var v = 0; v < S.nVars(); v++)
+            EXPECT_EQ(S.polarity[v], c.rephaseKeep ? saved[v] : S.bestPhase[v]) << what << ": saved phase of " << v + 1;
+        EXPECT_EQ(S.rephasesKept, c.rephaseKeep ? 1u : 0u) << what;
+    }
+}
+
 // The restart, vivification, subsumption and schedule options beyond best, all on with best on
 // short schedules: each one acts in the batch, and every model satisfies the formula.
 TEST(AddedOptions, EachTakesEffectTogether)
