@@ -208,6 +208,49 @@ void expectAssumptionSequences(const std::function<void(SolverT&)>& apply, uint6
     }
 }
 
+// A formula of an answer table and its answer (l_Undef when no oracle knows it).
+struct AnswerCase {
+    std::string  name;
+    cnf::Formula f;
+    lbool        expected;
+};
+
+// The answer table of a technique's tests: a pigeonhole formula, the search fixtures, and 'small'
+// random formulas decided by brute force (the first half 3-SAT, the rest of mixed lengths).
+inline std::vector<AnswerCase> answerCases(int small)
+{
+    std::vector<AnswerCase> cases = {{"pigeonhole-6", cnf::pigeonhole(6), l_False}};
+    const std::pair<const char*, lbool> fixtures[] = {
+        {"pigeons-8-7.cnf", l_False}, {"random3-170-unsat.cnf", l_False}, {"random3-150-sat.cnf", l_True}};
+    for (const auto& [name, expected] : fixtures)
+        cases.push_back({name, cnf::readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/" + name), expected});
+    for (int seed = 1; seed <= small; seed++) {
+        cnf::Rng     rng(seed);
+        cnf::Formula f = seed <= small / 2 ? cnf::random3Sat(rng, 16, 4.3) : cnf::randomMessy(rng, 14);
+        cases.push_back({"small-" + std::to_string(seed), f, cnf::bruteForceSat(f) ? l_True : l_False});
+    }
+    return cases;
+}
+
+// Solves every case with a proof on a solver set up by 'apply' and judges the answer; 'seen' reads
+// the solver's counters afterwards. Stops at the first failure.
+template <class SolverT>
+void certifyCases(const std::vector<AnswerCase>& cases, const std::function<void(SolverT&)>& apply, const std::string& what,
+                  const std::function<void(const SolverT&)>& seen)
+{
+    proc::TempDir tmp;
+    for (const AnswerCase& c : cases) {
+        std::string cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
+        cnf::writeDimacs(cnfPath, c.f);
+        SolverT S;
+        apply(S);
+        lbool st = solveWithProof(S, c.f, proofPath);
+        expectCertified(S, st, c.f, cnfPath, proofPath, c.expected, what + " " + c.name);
+        seen(S);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 // Schedules of the search techniques short enough that they all run on small formulas; which
 // techniques are on is left to the configuration or the caller.
 inline void eagerSchedules(TestSolver& S)

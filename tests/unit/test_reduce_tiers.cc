@@ -11,11 +11,6 @@ struct TierSolver : TestSolver {
     using Solver::reduceTiers;
 };
 
-cnf::Formula fixture(const char* name)
-{
-    return cnf::readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/" + name);
-}
-
 // A learnt clause over variables first..first+size-1, none assigned, as the search stores it.
 // Reductions may collect the arena's garbage and move the clauses: the first variable names it.
 int addLearnt(TierSolver& S, int first, int size, unsigned lbd, bool used, float activity)
@@ -145,33 +140,12 @@ class TieredReductionAnswers : public ::testing::TestWithParam<Setting> {};
 TEST_P(TieredReductionAnswers, Certified)
 {
     const Setting& setting = GetParam();
-    struct Case {
-        std::string  name;
-        cnf::Formula f;
-        lbool        expected;
-    };
-    std::vector<Case> cases = {{"pigeonhole-6", cnf::pigeonhole(6), l_False}};
-    const std::pair<const char*, lbool> fixtures[] = {
-        {"pigeons-8-7.cnf", l_False}, {"random3-170-unsat.cnf", l_False}, {"random3-150-sat.cnf", l_True}};
-    for (const auto& [name, expected] : fixtures) cases.push_back({name, fixture(name), expected});
-    for (uint64_t seed = 1; seed <= 6; seed++) {
-        cnf::Rng     rng(seed);
-        cnf::Formula f = seed <= 3 ? cnf::random3Sat(rng, 16, 4.3) : cnf::randomMessy(rng, 14);
-        cases.push_back({"small-" + std::to_string(seed), f, cnf::bruteForceSat(f) ? l_True : l_False});
-    }
-    proc::TempDir tmp;
-    uint64_t      kept = 0, reductions = 0;
-    for (const Case& c : cases) {
-        std::string cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
-        cnf::writeDimacs(cnfPath, c.f);
-        TierSolver S;
-        setting.apply(S);
-        lbool st = solveWithProof(S, c.f, proofPath);
-        expectCertified(S, st, c.f, cnfPath, proofPath, c.expected, std::string(setting.name) + " " + c.name);
+    uint64_t       kept = 0, reductions = 0;
+    certifyCases<TierSolver>(answerCases(6), setting.apply, setting.name, [&](const TierSolver& S) {
         kept += S.reduceKeptUsed;
         reductions += S.nbReduceDB;
-        if (HasFailure()) return;
-    }
+    });
+    if (HasFailure()) return;
     EXPECT_GT(reductions, 0u);
     EXPECT_GT(kept, 0u);
 }

@@ -14,11 +14,6 @@ struct EmaSolver : TestSolver {
     using Solver::lbdSlow;
 };
 
-cnf::Formula fixture(const char* name)
-{
-    return cnf::readDimacs(std::string(TREVIUM_SOURCE_DIR) + "/tests/fixtures/" + name);
-}
-
 // A constant input is its own average from the first value on, in every window; a change of
 // level reaches the fast average within a few of its windows while the slow one barely moves.
 TEST(LbdAverages, UnbiasedFromTheFirstConflictAndFollowTheirWindows)
@@ -109,35 +104,15 @@ class RestartEmaAnswers : public ::testing::TestWithParam<Setting> {};
 // answers by brute force; the averages restart in the batch.
 TEST_P(RestartEmaAnswers, CertifiedAndRestarting)
 {
-    const Setting& setting = GetParam();
-    struct Case {
-        std::string  name;
-        cnf::Formula f;
-        lbool        expected;
-    };
-    std::vector<Case> cases = {{"pigeonhole-6", cnf::pigeonhole(6), l_False}};
-    const std::pair<const char*, lbool> fixtures[] = {
-        {"pigeons-8-7.cnf", l_False}, {"random3-170-unsat.cnf", l_False}, {"random3-150-sat.cnf", l_True}};
-    for (const auto& [name, expected] : fixtures) cases.push_back({name, fixture(name), expected});
+    const Setting&          setting = GetParam();
+    std::vector<AnswerCase> cases = answerCases(8);
     for (uint64_t seed = 1; seed <= 8; seed++) {
-        cnf::Rng     rng(seed);
-        cnf::Formula f = seed <= 4 ? cnf::random3Sat(rng, 16, 4.3) : cnf::randomMessy(rng, 14);
-        cases.push_back({"small-" + std::to_string(seed), f, cnf::bruteForceSat(f) ? l_True : l_False});
-        cnf::Rng rng2(100 + seed);
-        cases.push_back({"random3-120-" + std::to_string(seed), cnf::random3Sat(rng2, 120, 4.3), l_Undef});
+        cnf::Rng rng(100 + seed);
+        cases.push_back({"random3-120-" + std::to_string(seed), cnf::random3Sat(rng, 120, 4.3), l_Undef});
     }
-    proc::TempDir tmp;
-    uint64_t      restarts = 0;
-    for (const Case& c : cases) {
-        std::string cnfPath = tmp.file("f.cnf"), proofPath = tmp.file("proof");
-        cnf::writeDimacs(cnfPath, c.f);
-        EmaSolver S;
-        setting.apply(S);
-        lbool st = solveWithProof(S, c.f, proofPath);
-        expectCertified(S, st, c.f, cnfPath, proofPath, c.expected, std::string(setting.name) + " " + c.name);
-        restarts += S.emaRestarts;
-        if (HasFailure()) return;
-    }
+    uint64_t restarts = 0;
+    certifyCases<EmaSolver>(cases, setting.apply, setting.name, [&](const EmaSolver& S) { restarts += S.emaRestarts; });
+    if (HasFailure()) return;
     EXPECT_GT(restarts, 0u);
 }
 
