@@ -9,6 +9,10 @@ using namespace Trevium;
 // variables of at-most-k encodings cost the search several times the conflicts.
 void SimpSolver::raiseElimBound(int eliminated_before) {
     if (!use_elim_grow || !ok || eliminated_vars != eliminated_before || elim_grow_extra >= elim_grow_max) return;
+    stepElimBound();
+}
+
+void SimpSolver::stepElimBound() {
     elim_grow_extra = elim_grow_extra == 0 ? 1 : std::min(2 * elim_grow_extra, elim_grow_max);
     elim_grow_raises++;
 }
@@ -16,8 +20,7 @@ void SimpSolver::raiseElimBound(int eliminated_before) {
 // The preprocessor goes through the raised bounds at once: each pass offers every variable again.
 bool SimpSolver::eliminateAtRaisedBounds() {
     while (ok && elim_grow_extra < elim_grow_max && !interrupted()) {
-        elim_grow_extra = elim_grow_extra == 0 ? 1 : std::min(2 * elim_grow_extra, elim_grow_max);
-        elim_grow_raises++;
+        stepElimBound();
         for (Var v = 0; v < nVars(); v++)
             if (!frozen[v] && !isEliminated(v) && !factored[v] && value(v) == l_Undef && !elim_heap.inHeap(v)) elim_heap.insert(v);
         if (!simplifyUntilFixpoint()) return false;

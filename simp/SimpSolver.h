@@ -189,7 +189,8 @@ protected:
     // (simp/Probe.cc), subsumption among learnt clauses (simp/LearntSubsumption.cc), gate
     // detection (simp/Gates.cc), bounded variable addition (simp/Factor.cc), congruence closure
     // (simp/Congruence.cc), SAT sweeping (simp/Sweep.cc), backbones by probing both values of a
-    // variable (simp/Backbone.cc), the rising elimination bound (simp/ElimGrow.cc). Each returns false on a refutation.
+    // variable (simp/Backbone.cc), the rising elimination bound (simp/ElimGrow.cc). Each returns
+    // false on a refutation.
     bool xorReasoning();
     bool substituteEquivalences();
     bool probeFailedLiterals();
@@ -201,6 +202,7 @@ protected:
     void extractGates(std::vector<CircuitGate>& gates, uint64_t& steps, uint64_t budget);
     bool sweepEquivalences();
     void raiseElimBound(int eliminated_before);
+    void stepElimBound();
     bool eliminateAtRaisedBounds();
     bool probeBackbones();
     bool findGate(Var v, const vec<CRef>& pos, const vec<CRef>& neg, vec<char>& pos_gate, vec<char>& neg_gate);

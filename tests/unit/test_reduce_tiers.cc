@@ -36,14 +36,14 @@ bool holds(const TierSolver& S, int first)
 // One reduction over a fixed database: every clause's fate by tier, use, size and activity.
 TEST(TieredReduction, KeepsByTierUseAndOrder)
 {
-    struct Spec {
+    struct Learnt {
         unsigned lbd;
         int      size;
         bool     used;
         float    activity;
     };
     // Tier 1 (LBD <= 2), tier 2 (<= 6), tier 3 above; with reduce-frac 50 half the candidates go.
-    const Spec db[] = {
+    const Learnt db[] = {
         {2, 8, false, 0},   // 0: tier 1, kept for good
         {5, 6, true, 0},    // 1: tier 2, used
         {5, 6, false, 9},   // 2: tier 2, idle
