@@ -208,7 +208,9 @@
       "Replace products of clause sets by the definition of a new variable (bounded variable addition).")                \
     X("INPROC", Int, int, factor_effort, "factor-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                        \
       "Factoring steps per thousand propagations of the search.")                                                        \
-    X("INPROC", Bool, bool, use_congruence, "congruence", false, true, 0, true, 1, true,                                  \
+    X("INPROC", Bool, bool, factor_gates, "factor-gates", false, false, 0, true, 1, true,                                 \
+      "Factoring also takes clauses that define AND, XOR and if-then-else gates (elimination would use them).")          \
+    X("INPROC", Bool, bool, use_congruence, "congruence", false, false, 0, true, 1, true,                                 \
       "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
     X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \
       "Congruence closure steps per thousand propagations of the search.")                         \

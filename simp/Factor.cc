@@ -155,13 +155,35 @@ bool SimpSolver::factorClauses() {
     uint64_t budget = searchShare(factor_effort, factor_props_mark) + factor_base_steps;
     uint64_t steps = 0;
 
-    // Per literal, the live problem clauses over unassigned variables; deleted ones go lazily.
+    // A gate's clauses define its output: elimination resolves them away whole, and the search
+    // propagates along the circuit. Products of them save a few clauses each and hide the gates:
+    // on circuits that costs more conflicts than it saves clauses.
+    std::vector<char> gate_var(nVars(), 0);
+    if (!factor_gates) {
+        std::vector<CircuitGate> gates;
+        extractGates(gates, steps, budget);
+        // An exactly-one constraint reads as an AND gate for each of its literals, one after the
+        // other from its clause: it is a cardinality constraint, the products factoring is for.
+        auto sameClause = [](const CircuitGate& g, const CircuitGate& h) {
+            if (g.kind != CircuitGate::And || h.kind != CircuitGate::And || g.in.size() != h.in.size()) return false;
+            for (Lit p : g.in)
+                if (p != ~h.out && std::find(h.in.begin(), h.in.end(), p) == h.in.end()) return false;
+            return true;
+        };
+        for (size_t i = 0; i < gates.size(); i++) {
+            bool one = (i == 0 || !sameClause(gates[i - 1], gates[i])) && (i + 1 == gates.size() || !sameClause(gates[i], gates[i + 1]));
+            if (one && !gate_var[var(gates[i].out)]) gate_var[var(gates[i].out)] = 1, factor_gates_kept++;
+        }
+    }
+
+    // Per literal, the live problem clauses over unassigned variables and no gate output; deleted
+    // ones go lazily.
     LitLists occ(2 * nVars());
     auto eligible = [&](CRef cr) {
         const Clause& c = ca[cr];
         if (c.mark() != 0 || c.size() < 2) return false;
         for (int k = 0; k < c.size(); k++)
-            if (value(c[k]) != l_Undef) return false;
+            if (value(c[k]) != l_Undef || gate_var[var(c[k])]) return false;
         return true;
     };
     auto enlist = [&](CRef cr) {

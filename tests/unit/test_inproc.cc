@@ -1176,9 +1176,12 @@ TEST(InprocConfig, BestSwitchesEveryTechniqueAndKeepsTheGivenOnes) {
     Solver& base = S;
     ASSERT_TRUE(base.applyConfig("best"));
     for (bool on : {S.use_xor, S.use_equiv, S.use_probe, S.probe_hbr, S.use_gates, S.use_subsume, S.use_inprocess, S.use_lucky,
-                     S.modes, S.use_factor, S.use_congruence, S.use_elim_grow})
+                     S.modes, S.use_factor, S.use_elim_grow})
         EXPECT_TRUE(on);
-    // Sweeping, backbone probing and the preprocessor's raised bounds do not pay on the benchmark families.
+    // Congruence closure, sweeping, backbone probing, factoring of gates and the preprocessor's
+    // raised bounds do not pay on the benchmark families.
+    EXPECT_FALSE(S.use_congruence);
+    EXPECT_FALSE(S.factor_gates);
     EXPECT_FALSE(S.use_sweep);
     EXPECT_FALSE(S.use_backbone);
     EXPECT_FALSE(S.use_elim_grow_pre);
