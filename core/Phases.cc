@@ -52,9 +52,19 @@ void Solver::rephase() {
 
     // The phases stable mode has built up near the last conflicts are worth more to a refutation
     // than the best trail's or random ones; walks start from them and change few.
-    if (rephaseKeep && walk && k >= 2 && kind != Walk) {
-        rephasesKept++;
-        return;
+    if (walk && k >= 2 && kind != Walk) {
+        if (rephaseKeep) {
+            rephasesKept++;
+            return;
+        }
+        // A conflict-free trail over nearly every free variable, as in circuits whose gates follow
+        // from a few inputs, leaves the best phases little that the saved ones lack, and random
+        // phases undo it. Random formulas' best trails stay near half the variables; there the
+        // best phases are what finds the models.
+        if (rephaseKeepCover > 0 && (int64_t)(bestAssigned - trail.size()) * 100 >= (int64_t)rephaseKeepCover * nFreeVars()) {
+            rephasesKeptCovered++;
+            return;
+        }
     }
     switch (kind) {
     case Original:
