@@ -99,6 +99,7 @@ TECHNIQUES = {
     "phases-saved": (["rephase", "modes", "target-phase"], ["rephase-int", "mode-init", "target-reset"]),
     "target-reset": (["modes", "target-phase"], ["mode-init", "luby-base", "phases-saved"]),
     "rephase-keep": (["rephase", "walk"], ["rephase-int", "walk-early", "phases-saved"]),
+    "walk-cover": (["rephase", "walk"], ["rephase-keep-cover", "rephase-int", "walk-effort"]),
     "eager-subsume": ([], ["eager-subsume-limit"]),
     "eager-subsume-focused": (["eager-subsume", "modes"], ["eager-subsume-limit", "mode-init"]),
     "chrono": ([], ["chrono-levels"]),

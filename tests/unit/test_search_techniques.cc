@@ -266,6 +266,46 @@ TEST(Phases, BestTrailsCoverDecidesWhetherARephaseKeepsTheSavedPhases)
     }
 }
 
+// -walk-cover: a walk at a rephase where the best trail's cover holds takes only the fixed budget
+// of ten ticks per clause (each flip costs at least one), however much search went before; without
+// it, or below the cover, the walk gets its share of the propagations. The formula has no model.
+TEST(Phases, WalksUnderTheBestTrailsCoverTakeTheFixedBudget)
+{
+    struct Case {
+        bool walkCover;
+        int  cover;
+        bool fixedBudget;
+    };
+    for (Case c : {Case{true, 1, true}, Case{false, 1, false}, Case{true, 100, false}}) {
+        std::string  what = std::string("walk-cover ") + (c.walkCover ? "on" : "off") + ", cover " + std::to_string(c.cover);
+        cnf::Rng     rng(2300);
+        cnf::Formula f = cnf::random3Sat(rng, 40, 8.0);
+        TestSolver   S;
+        S.rephasing = S.walk = true;
+        S.walkCover = c.walkCover;
+        S.rephaseKeepCover = c.cover;
+        load(S, f);
+        S.setConfBudget(0);
+        ASSERT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << what;
+        for (Var v = 0; v < 10; v++) {
+            S.newDecisionLevel();
+            S.uncheckedEnqueue(mkLit(v, rng.chance(0.5)));
+        }
+        S.savePhases(S.trail.size());
+        S.cancelUntil(0);
+        S.propagations += 1000000;
+        S.rephaseCount = 3;
+        S.rephase();
+        ASSERT_EQ(S.walks, 1u) << what;
+        EXPECT_EQ(S.coverWalks, c.fixedBudget ? 1u : 0u) << what;
+        uint64_t fixed = 10 * (uint64_t)S.clauses.size();
+        if (c.fixedBudget)
+            EXPECT_LE(S.walkFlips, fixed) << what;
+        else
+            EXPECT_GT(S.walkFlips, fixed) << what;
+    }
+}
+
 // The restart, vivification, subsumption and schedule options beyond best, all on with best on
 // short schedules: each one acts in the batch, and every model satisfies the formula.
 TEST(AddedOptions, EachTakesEffectTogether)
