@@ -83,11 +83,11 @@ void Solver::adaptWalkBudget(int falsified) {
         walkScale /= 2;
 }
 
-bool Solver::localSearch() {
+bool Solver::localSearch(bool fixedBudget) {
     assert(decisionLevel() == 0);
     assert(inputAttached());
     walks++;
-    uint64_t budget = (uint64_t)walkEffort * (propagations - walkPropsMark) / 1000 + 10 * (uint64_t)clauses.size();
+    uint64_t budget = (fixedBudget ? 0 : (uint64_t)walkEffort * (propagations - walkPropsMark) / 1000) + 10 * (uint64_t)clauses.size();
     if (walkAdapt && walkScale < 1) {
         budget = (uint64_t)(budget * walkScale);
         walksShortened++;

@@ -139,6 +139,10 @@
       "Target phases follow the longest conflict-free trail since the last stable restart instead of the last rephase")  \
     X("CORE -- SEARCH", Bool, bool, rephaseKeep, "rephase-keep", false, false, 0, true, 1, true,                          \
       "After the first two rephases only walks replace the saved phases; the best and random rephases keep them (with -walk)") \
+    X("CORE -- SEARCH", Int, int, rephaseKeepCover, "rephase-keep-cover", 0, 90, 0, true, 100, true,                      \
+      "The best and random rephases keep the saved phases while the longest conflict-free trail covers at least this percentage of the free variables (0: never; with -walk)") \
+    X("CORE -- SEARCH", Bool, bool, walkCover, "walk-cover", false, true, 0, true, 1, true,                              \
+      "Walks take only their fixed budget (ten ticks per clause) while the best trail covers the -rephase-keep-cover percentage") \
     X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, true,  0, true, 1, true,                        \
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \

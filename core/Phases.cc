@@ -52,9 +52,22 @@ void Solver::rephase() {
 
     // The phases stable mode has built up near the last conflicts are worth more to a refutation
     // than the best trail's or random ones; walks start from them and change few.
-    if (rephaseKeep && walk && k >= 2 && kind != Walk) {
-        rephasesKept++;
-        return;
+    // A conflict-free trail over nearly every free variable, as in circuits whose gates follow from
+    // a few inputs, leaves the best phases little that the saved ones lack, and random phases undo
+    // it; a walk there ends one clause short of a model, as the refutation would have it. Random
+    // formulas' best trails stay near half the variables; there the best phases and long walks
+    // are what finds the models.
+    bool covered = rephaseKeepCover > 0 && walk && k >= 2 &&
+                   (int64_t)(bestAssigned - trail.size()) * 100 >= (int64_t)rephaseKeepCover * nFreeVars();
+    if (walk && k >= 2 && kind != Walk) {
+        if (rephaseKeep) {
+            rephasesKept++;
+            return;
+        }
+        if (covered) {
+            rephasesKeptCovered++;
+            return;
+        }
     }
     switch (kind) {
     case Original:
@@ -68,7 +81,8 @@ void Solver::rephase() {
         bestAssigned = 0;
         break;
     case Walk:
-        localSearch();
+        if (walkCover && covered) coverWalks++;
+        localSearch(walkCover && covered);
         break;
     case Random:
         for (int v = 0; v < nVars(); v++) polarity[v] = (walkSeed = walkSeed * 6364136223846793005ULL + 1442695040888963407ULL) >> 63;

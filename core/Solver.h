@@ -441,7 +441,7 @@ protected:
     void rephase();
 
     // Local search.
-    bool localSearch();
+    bool localSearch(bool fixedBudget);
     void adaptWalkBudget(int falsified);
     bool satisfiesClauses(const vec<char>& phases) const;
 

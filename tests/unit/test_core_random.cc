@@ -38,6 +38,8 @@ uint64_t vivifyAnalyzed(const TestSolver& S) { return S.vivifyAnalyzeRemoved; }
 uint64_t savedPhaseCopies(const TestSolver& S) { return S.savedPhaseCopies; }
 uint64_t targetResets(const TestSolver& S) { return S.targetResets; }
 uint64_t keptRephases(const TestSolver& S) { return S.rephasesKept; }
+uint64_t coveredRephases(const TestSolver& S) { return S.rephasesKeptCovered; }
+uint64_t coverWalks(const TestSolver& S) { return S.coverWalks; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
@@ -140,6 +142,13 @@ const Config configs[] = {
      savedPhaseCopies},
     {"target_reset", [](TestSolver& S) { technique(S, &TestSolver::targetReset), S.modes = S.targetPhases = true; }, targetResets},
     {"rephase_keep", [](TestSolver& S) { technique(S, &TestSolver::rephaseKeep), S.rephasing = S.walk = true; }, keptRephases},
+    // Small random formulas' trails cover far less than best's 90 %: a low bound makes it act.
+    {"rephase_keep_cover", [](TestSolver& S) { eagerSchedules(S), S.rephaseKeepCover = 1, S.rephasing = S.walk = true; },
+     coveredRephases},
+    {"rephase_keep_cover_best_reduce0",
+     [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.rephaseKeepCover = 30; }, coveredRephases},
+    {"walk_cover",
+     [](TestSolver& S) { technique(S, &TestSolver::walkCover), S.rephaseKeepCover = 1, S.rephasing = S.walk = true; }, coverWalks},
     {"stable_phases_best_reduce0",
      [](TestSolver& S) {
          S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0);

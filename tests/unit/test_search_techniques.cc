@@ -207,6 +207,105 @@ TEST(Phases, TrailsAndRephasesSetThePhasesTheirOptionsName)
     }
 }
 
+// -rephase-keep-cover: a best or random rephase keeps the saved phases when the longest
+// conflict-free trail covers the percentage of the free variables; a walk always replaces them.
+// The trail here holds 10 of the 40 variables, a quarter, against the saved phases, as do the best
+// phases of the others.
+TEST(Phases, BestTrailsCoverDecidesWhetherARephaseKeepsTheSavedPhases)
+{
+    struct Case {
+        int  cover, rephaseCount;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 2, false},   // off
+        {25, 2, true},   // best rephase, exactly a quarter
+        {26, 2, false},  // just above the trail's cover
+        {1, 5, true},    // random rephase
+        {26, 5, false},
+        {1, 3, false},   // a walk
+        {100, 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string  what = "cover " + std::to_string(c.cover) + ", rephase " + std::to_string(c.rephaseCount);
+        cnf::Rng     rng(2200);
+        cnf::Formula f = cnf::random3Sat(rng, 40, 2.0);
+        TestSolver   S;
+        S.rephasing = S.walk = true;
+        S.rephaseKeepCover = c.cover;
+        load(S, f);
+        S.setConfBudget(0);
+        ASSERT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << what;
+        ASSERT_EQ(S.trail.size(), 0) << what;
+        ASSERT_EQ(S.nFreeVars(), 40) << what;
+        for (Var v = 0; v < S.nVars(); v++) {
+            S.polarity[v] = rng.chance(0.5);
+            S.bestPhase[v] = !S.polarity[v];
+        }
+        for (Var v = 0; v < 10; v++) {
+            S.newDecisionLevel();
+            S.uncheckedEnqueue(mkLit(v, !S.polarity[v]));
+        }
+        S.savePhases(S.trail.size());
+        S.cancelUntil(0);
+        vec<char> saved;
+        S.polarity.copyTo(saved);
+        S.rephaseCount = c.rephaseCount;
+        S.rephase();
+        int changed = 0;
+        for (Var v = 0; v < S.nVars(); v++) changed += S.polarity[v] != saved[v];
+        if (c.kept) {
+            EXPECT_EQ(changed, 0) << what;
+        } else if (c.rephaseCount == 2) {
+            // Undoing the trail saved its phases; the other 30 change.
+            EXPECT_EQ(changed, S.nVars() - 10) << what;
+            for (Var v = 0; v < S.nVars(); v++) EXPECT_EQ(S.polarity[v], S.bestPhase[v]) << what << ": saved phase of " << v + 1;
+        }
+        EXPECT_EQ(S.rephasesKeptCovered, c.kept ? 1u : 0u) << what;
+        EXPECT_EQ(S.rephasesKept, 0u) << what;
+    }
+}
+
+// -walk-cover: a walk at a rephase where the best trail's cover holds takes only the fixed budget
+// of ten ticks per clause (each flip costs at least one), however much search went before; without
+// it, or below the cover, the walk gets its share of the propagations. The formula has no model.
+TEST(Phases, WalksUnderTheBestTrailsCoverTakeTheFixedBudget)
+{
+    struct Case {
+        bool walkCover;
+        int  cover;
+        bool fixedBudget;
+    };
+    for (Case c : {Case{true, 1, true}, Case{false, 1, false}, Case{true, 100, false}}) {
+        std::string  what = std::string("walk-cover ") + (c.walkCover ? "on" : "off") + ", cover " + std::to_string(c.cover);
+        cnf::Rng     rng(2300);
+        cnf::Formula f = cnf::random3Sat(rng, 40, 8.0);
+        TestSolver   S;
+        S.rephasing = S.walk = true;
+        S.walkCover = c.walkCover;
+        S.rephaseKeepCover = c.cover;
+        load(S, f);
+        S.setConfBudget(0);
+        ASSERT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << what;
+        for (Var v = 0; v < 10; v++) {
+            S.newDecisionLevel();
+            S.uncheckedEnqueue(mkLit(v, rng.chance(0.5)));
+        }
+        S.savePhases(S.trail.size());
+        S.cancelUntil(0);
+        S.propagations += 1000000;
+        S.rephaseCount = 3;
+        S.rephase();
+        ASSERT_EQ(S.walks, 1u) << what;
+        EXPECT_EQ(S.coverWalks, c.fixedBudget ? 1u : 0u) << what;
+        uint64_t fixed = 10 * (uint64_t)S.clauses.size();
+        if (c.fixedBudget)
+            EXPECT_LE(S.walkFlips, fixed) << what;
+        else
+            EXPECT_GT(S.walkFlips, fixed) << what;
+    }
+}
+
 // The restart, vivification, subsumption and schedule options beyond best, all on with best on
 // short schedules: each one acts in the batch, and every model satisfies the formula.
 TEST(AddedOptions, EachTakesEffectTogether)
