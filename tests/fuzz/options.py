@@ -114,6 +114,7 @@ TECHNIQUES = {
     "gates": ([], []),
     "inprocess": ([], ["inprocess-int"]),
     "factor": ([], ["factor-effort"]),
+    "factor-gates": (["factor"], ["factor-effort", "congruence"]),
     "congruence": ([], ["congruence-effort"]),
     "sweep": ([], ["sweep-effort", "sweep-conflicts"]),
     "backbone": ([], ["backbone-effort"]),

@@ -560,6 +560,62 @@ TEST(Factoring, DisjointCopiesFactorLikeOne) {
     EXPECT_EQ(many_clauses, one_clauses * copies / 2);
 }
 
+// Factoring leaves the clauses of gates to elimination and the search: three AND gates over x, y
+// and a third input each are the product {x, y} x {~g1, ~g2, ~g3} of their binaries, factored only
+// with -factor-gates. An exactly-one constraint reads as an AND gate per literal and is factored
+// either way. Each answer is checked by its model or proof and by brute force.
+TEST_F(InprocProof, FactoringLeavesGatesAlone) {
+    auto gates = [](bool sat) {
+        cnf::Formula f;
+        const int    x = 1, y = 2;
+        for (int i = 0; i < 3; i++) {
+            int w = 3 + i, g = 6 + i;
+            f.add({-g, x});
+            f.add({-g, y});
+            f.add({-g, w});
+            f.add({g, -x, -y, -w});
+        }
+        f.add({6, 7});  // some gate holds
+        f.add({-3, -4});
+        if (!sat) f.add({-1, -2});  // the gate that holds needs x and y
+        return f;
+    };
+    auto exactlyOne = [] {
+        cnf::Formula f;
+        f.add({1, 2, 3, 4, 5, 6});
+        for (int a = 1; a <= 6; a++)
+            for (int b = a + 1; b <= 6; b++) f.add({-a, -b});
+        return f;
+    };
+    struct Row {
+        const char*  name;
+        cnf::Formula f;
+        bool         factorGates, factored, gatesKept;
+    };
+    const Row rows[] = {
+        {"gates", gates(true), false, false, true},       {"gates, unsat", gates(false), false, false, true},
+        {"gates factored", gates(true), true, true, false}, {"gates factored, unsat", gates(false), true, true, false},
+        {"exactly-one", exactlyOne(), false, true, false},  {"exactly-one, gates too", exactlyOne(), true, true, false},
+    };
+    for (const Row& row : rows) {
+        const Technique t = {row.factorGates ? "factor-gates" : "factor", row.factorGates ? [](SimpSolver& S) {
+                                 S.use_factor = S.factor_gates = true;
+                                 S.use_elim = false;
+                             } : [](SimpSolver& S) {
+                                 S.use_factor = true;
+                                 S.use_elim = false;
+                             }, true};
+        EXPECT_EQ(verified(row.f, t, row.name) == l_True, cnf::bruteForceSat(row.f)) << row.name;
+        Inproc S;
+        S.verbosity = 0;
+        t.setup(S);
+        S.load(row.f);
+        ASSERT_TRUE(S.eliminate(true) || !cnf::bruteForceSat(row.f)) << row.name;
+        EXPECT_EQ(S.factored_vars > 0, row.factored) << row.name;
+        EXPECT_EQ(S.factor_gates_kept > 0, row.gatesKept) << row.name;
+    }
+}
+
 // Congruence closure alone refutes twin circuits: every gate of the second copy merges with its
 // twin, and the miter's outputs then contradict each other without search; certified.
 TEST_F(InprocProof, CongruenceRefutesTwinCircuitsWithoutSearch) {
