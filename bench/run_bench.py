@@ -11,7 +11,8 @@ prints a summary per formula family.
 usage: run_bench.py [--timeout S] [--jobs N] [--out DIR] [--solvers trevium,cadical,picosat] [--trevium BIN]
                     [--trevium-args 'ARGS'] FORMULA-OR-DIR-OR-LIST...
 A solver named trevium-NAME is trevium with -config=NAME, so that configurations run side by side;
---variant NAME='ARGS' defines a solver NAME that is trevium with ARGS (one technique alone, say).
+--variant NAME='ARGS' defines a solver NAME that is trevium with ARGS (one technique alone, say);
+ARGS starting with a path to an executable run that build instead (another commit's binary).
 A directory stands for every *.cnf (also .gz/.xz/.bz2) below it; a file ending in .txt lists
 formulas, one per line. A formula with a comment line "c expect SAT" or "c expect UNSAT" (as the
 generators of gen_structured.py write) has its answers checked against it. The summary gives, per
@@ -51,7 +52,11 @@ def solver_command(name, trevium, extra=(), variants=None, counts=False):
         cmd = solver_command(name, trevium, extra, variants)
         return [a for a in cmd if a != "-q"] if name == "cadical" else ["-verb=1" if a == "-verb=0" else a for a in cmd]
     if variants and name in variants:
-        return [trevium, "-verb=0", "-model"] + variants[name].split() + list(extra)
+        args = variants[name].split()
+        # ARGS may start with another build's binary: two builds side by side in one run.
+        if args and os.path.isfile(args[0]) and os.access(args[0], os.X_OK):
+            trevium, args = args[0], args[1:]
+        return [trevium, "-verb=0", "-model"] + args + list(extra)
     if name == "trevium":
         return [trevium, "-verb=0", "-model"] + list(extra)
     if name.startswith("trevium-"):  # trevium-NAME: the configuration NAME
