@@ -208,6 +208,8 @@
       "Replace products of clause sets by the definition of a new variable (bounded variable addition).")                \
     X("INPROC", Int, int, factor_effort, "factor-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                        \
       "Factoring steps per thousand propagations of the search.")                                                        \
+    X("INPROC", Int, int, factor_fixed_max, "factor-fixed", 100, 20, 0, true, 100, true,                                 \
+      "Skip factoring before the search when more than this percentage of the variables is fixed by then.")            \
     X("INPROC", Bool, bool, use_congruence, "congruence", false, true, 0, true, 1, true,                                  \
       "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
     X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \

@@ -151,6 +151,13 @@ bool SimpSolver::factorClauses() {
     assert(decisionLevel() == 0);
     assert(use_simplification && registered());
     if (!ok) return false;
+    // Where the units fixed much of the formula before the search (a puzzle and its clues), the
+    // products are the remains of constraints that propagation mostly settles: factoring them
+    // costs more than the search it could save.
+    if (inprocess_rounds == 0 && (uint64_t)trail.size() * 100 > (uint64_t)factor_fixed_max * (uint64_t)nVars()) {
+        factor_skipped++;
+        return true;
+    }
     uint64_t budget = searchShare(factor_effort, factor_props_mark) + factor_base_steps;
     uint64_t steps = 0;
 
