@@ -542,7 +542,7 @@ TEST_F(InprocProof, FactoringSkippedWhereUnitsFixMostVariables) {
         cnf::Formula f = pigeonholeK(c.holes, c.pigeons, c.k);
         int          n = f.nvars;
         for (int i = 1; i <= c.units; i++) f.add({i % 2 ? n + i : -(n + i)});
-        static int limit;
+        static int limit;  // read by the setup, a plain function
         limit = c.limit;
         const Technique t = {"factor-fixed", [](SimpSolver& S) {
                                  S.use_factor = true;
