@@ -214,6 +214,8 @@
       "Factoring steps per thousand propagations of the search.")                                                        \
     X("INPROC", Bool, bool, factor_gates, "factor-gates", false, false, 0, true, 1, true,                                 \
       "Factoring also takes clauses that define AND, XOR and if-then-else gates (elimination would use them).")          \
+    X("INPROC", Int, int, factor_fixed_max, "factor-fixed", 100, 20, 0, true, 100, true,                                 \
+      "Skip factoring before the search when more than this percentage of the variables is fixed by then.")            \
     X("INPROC", Bool, bool, use_congruence, "congruence", false, false, 0, true, 1, true,                                 \
       "Merge the outputs of equal AND, XOR and if-then-else gates over equivalent inputs (congruence closure).")         \
     X("INPROC", Int, int, congruence_effort, "congruence-effort", 1000, 1000, 0, true, TREVIUM_IMAX, true,                \

@@ -92,6 +92,7 @@
     X(use_factor, int, factored_vars, "factored-vars", "factored variables")                    \
     X(use_factor, int, factored_clauses, "factored-clauses", "factored clauses")              \
     X(use_factor, int, factor_gates_kept, "factor-gates-kept", "gates left unfactored")                 \
+    X(use_factor, int, factor_skipped, "factor-skipped", "factoring skipped")                         \
     X(use_congruence, int, congruence_gates, "congruence-gates", "congruence gates")   \
     X(use_congruence, int, congruence_merges, "congruence-merges", "congruence merges")   \
     X(use_sweep, int, sweep_rounds, "sweep-rounds", "sweeping rounds")                                   \

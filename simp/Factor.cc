@@ -2,7 +2,6 @@
 #include <climits>
 #include <queue>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -152,6 +151,13 @@ bool SimpSolver::factorClauses() {
     assert(decisionLevel() == 0);
     assert(use_simplification && registered());
     if (!ok) return false;
+    // Where the units fixed much of the formula before the search (a puzzle and its clues), the
+    // products are the remains of constraints that propagation mostly settles: factoring them
+    // costs more than the search it could save.
+    if (inprocess_rounds == 0 && (uint64_t)trail.size() * 100 > (uint64_t)factor_fixed_max * (uint64_t)nVars()) {
+        factor_skipped++;
+        return true;
+    }
     uint64_t budget = searchShare(factor_effort, factor_props_mark) + factor_base_steps;
     uint64_t steps = 0;
 
@@ -200,9 +206,10 @@ bool SimpSolver::factorClauses() {
         if (eligible(clauses[i])) enlist(clauses[i]);
     // The list of 'code' without its deleted clauses; its size.
     auto live = [&](int code) {
-        int j = 0;
-        for (CRef* c = occ.begin(code); c != occ.end(code); c++)
-            if (ca[*c].mark() == 0) occ.begin(code)[j++] = *c;
+        CRef *b = occ.begin(code), *e = occ.end(code);
+        int   j = 0;
+        for (CRef* c = b; c != e; c++)
+            if (ca[*c].mark() == 0) b[j++] = *c;
         occ.truncate(code, j);
         return j;
     };
@@ -213,13 +220,14 @@ bool SimpSolver::factorClauses() {
     // nearly every literal in turn; count and last_row (the row last counted for the literal, plus
     // one): a pass writes few of their entries.
     enum : char { marked = 1, in_m = 2 };
-    ZeroedArray<char>              flags(occ.lists());
-    ZeroedArray<int>               count(occ.lists()), last_row(occ.lists());
-    std::vector<Lit>               m_lits;
-    std::vector<std::vector<CRef>> rows, kept;  // per rest: its clause with each literal of m_lits
-    std::vector<Match>             matches;
-    std::unordered_set<CRef>       taken;
-    vec<Lit>                       ps;
+    ZeroedArray<char>  flags(occ.lists());
+    ZeroedArray<int>   count(occ.lists()), last_row(occ.lists());
+    std::vector<Lit>   m_lits;
+    std::vector<CRef>  rows, kept;  // per rest, its clause with each literal of m_lits, row after row
+    std::vector<int>   renumber;    // per row, its place among the rows kept, or -1
+    std::vector<Match> matches;
+    vec<Lit>           ps;
+    const uint32_t     taken = 2;  // the mark of a clause that completes a row kept, while they are chosen
 
     std::pair<int, int> top;
     while (steps < budget && !interrupted() && queue.pop(top)) {
@@ -233,38 +241,42 @@ bool SimpSolver::factorClauses() {
 
         m_lits.assign(1, l);
         flags[code] |= in_m;
-        rows.clear();
-        for (CRef* cr = occ.begin(code); cr != occ.end(code); cr++) rows.push_back({*cr});
-        for (;;) {
-            matches.clear();
-            for (int i = 0; i < (int)rows.size(); i++) {
-                const Clause& c = ca[rows[i][0]];
-                // The clauses completing this row lie under each of its other literals: under
-                // the rarest one, the fewest.
-                Lit rare = lit_Undef;
-                for (int k = 0; k < c.size(); k++)
-                    if (c[k] != l && (rare == lit_Undef || occ.size(toInt(c[k])) < occ.size(toInt(rare)))) rare = c[k];
-                for (int k = 0; k < c.size(); k++)
-                    if (c[k] != l) flags[toInt(c[k])] |= marked;
-                for (CRef* rc = occ.begin(toInt(rare)); rc != occ.end(toInt(rare)); rc++) {
-                    CRef          dr = *rc;
-                    const Clause& d = ca[dr];
-                    steps++;
-                    if (dr == rows[i][0] || d.mark() != 0 || d.size() != c.size()) continue;
-                    Lit other = lit_Undef;
-                    bool one = true;
-                    for (int k = 0; k < d.size() && one; k++) {
-                        if (flags[toInt(d[k])] & marked) continue;
-                        one = other == lit_Undef;
-                        other = d[k];
-                    }
-                    steps += d.size();
-                    // Only l is left out: 'other' takes its place.
-                    if (!one || other == lit_Undef || (flags[toInt(~other)] & marked) || (flags[toInt(other)] & in_m)) continue;
-                    matches.push_back({other, i, dr});
+        rows.assign(occ.begin(code), occ.end(code));
+        // Every clause that can complete a row is found once, here: as m_lits grows, rows and
+        // their completing literals only drop out, so each later round filters these matches.
+        matches.clear();
+        for (int i = 0; i < (int)rows.size(); i++) {
+            const Clause& c = ca[rows[i]];
+            // The clauses completing this row lie under each of its other literals: under
+            // the rarest one, the fewest.
+            Lit rare = lit_Undef;
+            for (int k = 0; k < c.size(); k++)
+                if (c[k] != l && (rare == lit_Undef || occ.size(toInt(c[k])) < occ.size(toInt(rare)))) rare = c[k];
+            for (int k = 0; k < c.size(); k++)
+                if (c[k] != l) flags[toInt(c[k])] |= marked;
+            for (CRef *rc = occ.begin(toInt(rare)), *e = occ.end(toInt(rare)); rc != e; rc++) {
+                CRef          dr = *rc;
+                const Clause& d = ca[dr];
+                steps++;
+                if (dr == rows[i] || d.mark() != 0 || d.size() != c.size()) continue;
+                Lit other = lit_Undef;
+                bool one = true;
+                for (int k = 0; k < d.size() && one; k++) {
+                    if (flags[toInt(d[k])] & marked) continue;
+                    one = other == lit_Undef;
+                    other = d[k];
                 }
-                for (int k = 0; k < c.size(); k++) flags[toInt(c[k])] &= ~marked;
+                steps += d.size();
+                // Only l is left out: 'other' takes its place.
+                if (!one || other == lit_Undef || (flags[toInt(~other)] & marked) || (flags[toInt(other)] & in_m)) continue;
+                matches.push_back({other, i, dr});
             }
+            for (int k = 0; k < c.size(); k++) flags[toInt(c[k])] &= ~marked;
+        }
+        for (;;) {
+            size_t w = m_lits.size();
+            int    n_rows = (int)(rows.size() / w);
+            steps += matches.size();
             // The literal completing the most rows, each row counted once.
             Lit best = lit_Undef;
             for (const Match& mt : matches) {
@@ -275,27 +287,33 @@ bool SimpSolver::factorClauses() {
             }
             int best_rows = best == lit_Undef ? 0 : count[toInt(best)];
             for (const Match& mt : matches) count[toInt(mt.lit)] = 0, last_row[toInt(mt.lit)] = 0;
-            long m = (long)m_lits.size();
-            if (best == lit_Undef || saving(m + 1, best_rows) <= saving(m, (long)rows.size())) break;
+            long m = (long)w;
+            if (best == lit_Undef || saving(m + 1, best_rows) <= saving(m, n_rows)) break;
 
             // The rows it completes stay, each with its clause for 'best' (duplicate clauses
             // may complete two rows with one clause: only once).
             kept.clear();
-            taken.clear();
+            renumber.assign(n_rows, -1);
             int row = -1;
             for (const Match& mt : matches) {
-                if (mt.lit != best || mt.row == row || taken.count(mt.cr)) continue;
+                if (mt.lit != best || mt.row == row || ca[mt.cr].mark() == taken) continue;
                 row = mt.row;
-                taken.insert(mt.cr);
-                kept.push_back(rows[mt.row]);
-                kept.back().push_back(mt.cr);
+                ca[mt.cr].mark(taken);
+                renumber[row] = (int)(kept.size() / (w + 1));
+                kept.insert(kept.end(), rows.begin() + row * w, rows.begin() + (row + 1) * w);
+                kept.push_back(mt.cr);
             }
+            for (size_t j = w; j < kept.size(); j += w + 1) ca[kept[j]].mark(0);
             std::swap(rows, kept);
             m_lits.push_back(best);
             flags[toInt(best)] |= in_m;
+            size_t j = 0;
+            for (const Match& mt : matches)
+                if (mt.lit != best && renumber[mt.row] >= 0) matches[j++] = {mt.lit, renumber[mt.row], mt.cr};
+            matches.resize(j);
         }
         for (Lit p : m_lits) flags[toInt(p)] &= ~in_m;
-        long m = (long)m_lits.size(), k = (long)rows.size();
+        long m = (long)m_lits.size(), k = (long)(rows.size() / m_lits.size());
         if (m < 2 || saving(m, k) <= 0) continue;
 
         Var x = newVar();
@@ -306,10 +324,10 @@ bool SimpSolver::factorClauses() {
         occ.grow(2 * nVars());
         flags.growTo(occ.lists());
         count.growTo(occ.lists()), last_row.growTo(occ.lists());
-        for (const auto& r : rows) {
+        for (size_t r = 0; r < rows.size(); r += m_lits.size()) {
             ps.clear();
             ps.push(mkLit(x));
-            const Clause& c = ca[r[0]];
+            const Clause& c = ca[rows[r]];
             for (int j = 0; j < c.size(); j++)
                 if (c[j] != l) ps.push(c[j]);
             if (!storeClause(ps, true, mkLit(x))) return false;
@@ -322,8 +340,7 @@ bool SimpSolver::factorClauses() {
             if (!storeClause(ps, true, ~mkLit(x))) return false;
             enlist(clauses.last());
         }
-        for (const auto& r : rows)
-            for (CRef cr : r) removeProblemClause(cr);
+        for (CRef cr : rows) removeProblemClause(cr);
         factored_clauses += (int)(m * k);
         for (Lit p : m_lits) queue.push({live(toInt(p)), toInt(p)});
         queue.push({occ.size(toInt(mkLit(x))), toInt(mkLit(x))});

@@ -524,6 +524,43 @@ TEST_F(InprocProof, FactoringShrinksAtMostKAndIsCertified) {
     }
 }
 
+// Before the search, factoring is left out where units fix more than the given share of the
+// variables, and only there (the units set fresh variables, so the products are the same);
+// answers and proofs hold either way.
+TEST_F(InprocProof, FactoringSkippedWhereUnitsFixMostVariables) {
+    struct FCase {
+        int  holes, pigeons, k, units, limit;
+        bool skipped;
+    };
+    const FCase cases[] = {
+        {4, 8, 2, 0, 20, false}, {4, 8, 2, 4, 20, false}, {4, 8, 2, 40, 20, true}, {4, 8, 2, 40, 60, false},
+        {4, 8, 2, 40, 100, false}, {3, 10, 3, 0, 0, false}, {3, 10, 3, 1, 0, true}, {3, 10, 3, 40, 20, true},
+    };
+    for (const FCase& c : cases) {
+        std::string  name = "at-most-" + std::to_string(c.k) + " " + std::to_string(c.pigeons) + "-" + std::to_string(c.holes) + ", " +
+                           std::to_string(c.units) + " units, limit " + std::to_string(c.limit);
+        cnf::Formula f = pigeonholeK(c.holes, c.pigeons, c.k);
+        int          n = f.nvars;
+        for (int i = 1; i <= c.units; i++) f.add({i % 2 ? n + i : -(n + i)});
+        static int limit;  // read by the setup, a plain function
+        limit = c.limit;
+        const Technique t = {"factor-fixed", [](SimpSolver& S) {
+                                 S.use_factor = true;
+                                 S.use_elim = false;
+                                 S.factor_fixed_max = limit;
+                             }, true};
+        lbool r = verified(f, t, name);
+        EXPECT_EQ(r == l_True, c.pigeons <= c.k * c.holes) << name;
+        Inproc S;
+        S.verbosity = 0;
+        t.setup(S);
+        S.load(f);
+        ASSERT_TRUE(S.eliminate(true)) << name;
+        EXPECT_EQ(S.factor_skipped, c.skipped ? 1 : 0) << name;
+        EXPECT_EQ(S.factored_vars == 0, c.skipped) << name;
+    }
+}
+
 // Factoring finds the same in every disjoint copy of a group as in the group alone, also when
 // the copies' literals are more than one round of its candidates (65536): at-least-one and
 // pairwise at-most-one over 5 and over 6 variables, alternating.
