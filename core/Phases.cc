@@ -57,8 +57,16 @@ void Solver::rephase() {
     // it; a walk there ends one clause short of a model, as the refutation would have it. Random
     // formulas' best trails stay near half the variables; there the best phases and long walks
     // are what finds the models.
-    bool covered = rephaseKeepCover > 0 && walk && k >= 2 &&
-                   (int64_t)(bestAssigned - trail.size()) * 100 >= (int64_t)rephaseKeepCover * nFreeVars();
+    int64_t cover = (int64_t)(bestAssigned - trail.size()) * 100;
+    bool covered = rephaseKeepCover > 0 && walk && k >= 2 && cover >= (int64_t)rephaseKeepCover * nFreeVars();
+    // Random formulas' best trails stay near half the variables, circuits' cover nearly all. Their
+    // models and refutations want a small database of short-lived clauses, while reason-side
+    // bumping and eager subsumption pay on circuits only.
+    if (k == 2 && uniformCover > 0 && !uniformSearch && cover < (int64_t)uniformCover * nFreeVars()) {
+        uniformSearch = true;
+        uniformSwitches++;
+        reduceAt = conflicts + (uint64_t)reduceInt;
+    }
     if (walk && k >= 2 && kind != Walk) {
         if (rephaseKeep) {
             rephasesKept++;

@@ -46,17 +46,17 @@ void Solver::reduceDB() {
 // with reduce-sqrt, reduceInt * sqrt(k) conflicts after the one before (the first after reduceInt),
 // which keeps the database small on formulas whose learnt clauses are long and rarely reused.
 bool Solver::reduceDue() const {
-    if (reduceSqrt) return conflicts >= reduceAt && learnts.size() > 0;
+    if (reduceSqrt || uniformSearch) return conflicts >= reduceAt && learnts.size() > 0;
     return conflicts >= (uint64_t)nextReduceRound * nbclausesbeforereduce && learnts.size() > 0;
 }
 
 void Solver::reduce() {
-    if (!reduceSqrt) nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
+    if (!reduceSqrt && !uniformSearch) nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
     if (tiers)
         reduceTiers();
     else
         reduceDB();
-    if (reduceSqrt)
+    if (reduceSqrt || uniformSearch)
         reduceAt = conflicts + (uint64_t)(reduceInt * std::sqrt((double)nbReduceDB + 1));
     else
         nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);

@@ -15,6 +15,7 @@ void Solver::initTechniques() {
     targetAssigned = bestAssigned = 0;
     rephaseAt = 0;
     rephaseCount = 0;
+    uniformSearch = false;
     walkSeed = 0x9e3779b97f4a7c15ULL;
     walkPropsMark = 0;
     walkScale = 1;

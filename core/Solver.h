@@ -301,6 +301,7 @@ protected:
     int       bestAssigned;
     uint64_t  rephaseAt;
     uint64_t  rephaseCount;
+    bool      uniformSearch;  // a random-looking formula: the uniform schedule (uniformCover)
 
     // Local search: its random state and the search work it is proportional to.
     uint64_t walkSeed;

@@ -61,6 +61,7 @@
     X(targetReset, uint64_t, targetResets, "target-resets", "target resets")            \
     X(rephaseKeep, uint64_t, rephasesKept, "rephases-kept", "kept rephases")          \
     X(rephaseKeepCover, uint64_t, rephasesKeptCovered, "rephases-kept-covered", "rephases kept by the best trail's cover") \
+    X(uniformCover, uint64_t, uniformSwitches, "uniform-switches", "switches to the uniform search") \
     X(walkCover, uint64_t, coverWalks, "cover-walks", "walks on the fixed budget by the best trail's cover") \
     X(modeTicks, uint64_t, modeTickSwitches, "mode-tick-switches", "tick mode switches")                  \
     X(eagerSubsume, uint64_t, eagerSubsumed, "eager-subsumed", "eager subsumed")                          \

@@ -47,6 +47,8 @@ struct TestSolver : Solver {
     using Solver::bestPhase;
     using Solver::rephase;
     using Solver::rephaseCount;
+    using Solver::reduceAt;
+    using Solver::uniformSearch;
     using Solver::savePhases;
     using Solver::targetPhase;
     using Solver::propagate;

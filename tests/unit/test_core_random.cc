@@ -40,6 +40,7 @@ uint64_t targetResets(const TestSolver& S) { return S.targetResets; }
 uint64_t keptRephases(const TestSolver& S) { return S.rephasesKept; }
 uint64_t coveredRephases(const TestSolver& S) { return S.rephasesKeptCovered; }
 uint64_t coverWalks(const TestSolver& S) { return S.coverWalks; }
+uint64_t uniformSwitches(const TestSolver& S) { return S.uniformSwitches; }
 // The restart, vivification, subsumption and schedule options beyond best, together: one of them
 // ran (that each one does is shown by AddedOptions.EachTakesEffectTogether).
 uint64_t anyAdded(const TestSolver& S)
@@ -147,6 +148,8 @@ const Config configs[] = {
      coveredRephases},
     {"rephase_keep_cover_best_reduce0",
      [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), tinyReduce(S, 0), S.rephaseKeepCover = 30; }, coveredRephases},
+    // Every trail covers less than everything: the switch happens at the third rephase, mid-search.
+    {"uniform_cover_best", [](TestSolver& S) { S.applyConfig("best"), eagerSchedules(S), S.uniformCover = 100; }, uniformSwitches},
     {"walk_cover",
      [](TestSolver& S) { technique(S, &TestSolver::walkCover), S.rephaseKeepCover = 1, S.rephasing = S.walk = true; }, coverWalks},
     {"stable_phases_best_reduce0",

@@ -266,6 +266,50 @@ TEST(Phases, BestTrailsCoverDecidesWhetherARephaseKeepsTheSavedPhases)
     }
 }
 
+// -uniform-cover: at the third rephase only, a best trail under the percentage of the free
+// variables switches the search to square-root reductions (the next one after -reduce-int
+// conflicts) without reason-side bumping and eager subsumption. The trail covers a quarter.
+TEST(Phases, BestTrailsCoverAtTheThirdRephaseSwitchesToTheUniformSearch)
+{
+    struct Case {
+        int  cover, rephaseCount;
+        bool switched;
+    };
+    const Case cases[] = {
+        {0, 2, false},    // off
+        {26, 2, true},    // a quarter is less
+        {25, 2, false},   // not less
+        {100, 3, false},  // later rephases do not decide
+        {100, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string  what = "cover " + std::to_string(c.cover) + ", rephase " + std::to_string(c.rephaseCount);
+        cnf::Rng     rng(2250);
+        cnf::Formula f = cnf::random3Sat(rng, 40, 2.0);
+        TestSolver   S;
+        S.rephasing = S.walk = S.tiers = true;
+        S.uniformCover = c.cover;
+        load(S, f);
+        S.setConfBudget(0);
+        ASSERT_EQ(S.solveLimited(vec<Lit>()), l_Undef) << what;
+        ASSERT_EQ(S.nFreeVars(), 40) << what;
+        for (Var v = 0; v < 10; v++) {
+            S.newDecisionLevel();
+            S.uncheckedEnqueue(mkLit(v, rng.chance(0.5)));
+        }
+        S.savePhases(S.trail.size());
+        S.cancelUntil(0);
+        S.conflicts = 5000;
+        S.rephaseCount = c.rephaseCount;
+        S.rephase();
+        EXPECT_EQ(S.uniformSearch, c.switched) << what;
+        EXPECT_EQ(S.uniformSwitches, c.switched ? 1u : 0u) << what;
+        if (c.switched) {
+            EXPECT_EQ(S.reduceAt, 5000u + (uint64_t)S.reduceInt) << what;
+        }
+    }
+}
+
 // -walk-cover: a walk at a rephase where the best trail's cover holds takes only the fixed budget
 // of ten ticks per clause (each flip costs at least one), however much search went before; without
 // it, or below the cover, the walk gets its share of the propagations. The formula has no model.
