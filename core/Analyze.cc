@@ -215,7 +215,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
     lbd = computeLBD(out_learnt, out_learnt.size() - selectors.size());
     if (tracing()) printf(" LBD of learnt clause = %d\n", lbd);
 
-    if (bumpReasons && !uniformSearch) bumpReasonSide(out_learnt);
+    if (bumpReasons) bumpReasonSide(out_learnt);
     // Literals of the conflict level implied by better learnt clauses get one more bump; the queue
     // has no second bump. Best leaves it out (the list stays empty): it costs circuit and random
     // refutations conflicts.

@@ -143,8 +143,8 @@
       "The best and random rephases keep the saved phases while the longest conflict-free trail covers at least this percentage of the free variables (0: never; with -walk)") \
     X("CORE -- SEARCH", Bool, bool, walkCover, "walk-cover", false, true, 0, true, 1, true,                              \
       "Walks take only their fixed budget (ten ticks per clause) while the best trail covers the -rephase-keep-cover percentage") \
-    X("CORE -- SEARCH", Int, int, uniformCover, "uniform-cover", 0, 0, 0, true, 100, true,                                 \
-      "At the third rephase, a best trail over less than this percentage of the free variables (random formulas) switches to square-root reductions without reason-side bumping and eager subsumption (0: never)") \
+    X("CORE -- SEARCH", Int, int, uniformCover, "uniform-cover", 0, 70, 0, true, 100, true,                                \
+      "At the third rephase, a best trail over less than this percentage of the free variables (random formulas) switches to square-root reductions (0: never)") \
     X("CORE -- SEARCH", Bool, bool, eagerSubsume, "eager-subsume", false, true,  0, true, 1, true,                        \
       "Remove recent learnt clauses that the new learnt clause subsumes")                                                \
     X("CORE -- SEARCH", Int, int, eagerSubsumeLimit, "eager-subsume-limit", 20, 20, 1, true, 1000, true,                 \

@@ -59,9 +59,9 @@ void Solver::rephase() {
     // are what finds the models.
     int64_t cover = (int64_t)(bestAssigned - trail.size()) * 100;
     bool covered = rephaseKeepCover > 0 && walk && k >= 2 && cover >= (int64_t)rephaseKeepCover * nFreeVars();
-    // A best trail far short of the variables marks a random formula, which found its models more
-    // often with square-root reductions and without reason-side bumping and eager subsumption,
-    // the techniques that pay on circuits.
+    // A best trail far short of the variables marks a random formula: its models and refutations
+    // came faster with the small database of square-root reductions, while circuits need the
+    // growing one.
     if (k == 2 && uniformCover > 0 && !uniformSearch && cover < (int64_t)uniformCover * nFreeVars()) {
         uniformSearch = true;
         uniformSwitches++;

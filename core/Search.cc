@@ -164,7 +164,7 @@ void Solver::learnFrom(CRef confl, vec<Lit>& learnt_clause, vec<Lit>& selectors,
         uncheckedEnqueue(learnt_clause[0], 0, CRef_Undef);
         nbUn++;
     } else {
-        unsigned lbd = eagerSubsume && !uniformSearch && !(stable && eagerSubsumeFocused) ? eagerSubsumeRecent(learnt_clause) : UINT32_MAX;
+        unsigned lbd = eagerSubsume && !(stable && eagerSubsumeFocused) ? eagerSubsumeRecent(learnt_clause) : UINT32_MAX;
         CRef     cr = ca.alloc(learnt_clause, true);
         ca[cr].setLBD(lbd < nblevels ? lbd : nblevels);
         ca[cr].setSizeWithoutSelectors(szWoutSelectors);

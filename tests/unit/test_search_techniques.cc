@@ -268,7 +268,7 @@ TEST(Phases, BestTrailsCoverDecidesWhetherARephaseKeepsTheSavedPhases)
 
 // -uniform-cover: at the third rephase only, a best trail under the percentage of the free
 // variables switches the search to square-root reductions (the next one after -reduce-int
-// conflicts) without reason-side bumping and eager subsumption. The trail covers a quarter.
+// conflicts). The trail covers a quarter.
 TEST(Phases, BestTrailsCoverAtTheThirdRephaseSwitchesToTheUniformSearch)
 {
     struct Case {
