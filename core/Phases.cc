@@ -50,8 +50,6 @@ void Solver::rephase() {
         earlyWalks++;
     }
 
-    // The phases stable mode has built up near the last conflicts are worth more to a refutation
-    // than the best trail's or random ones; walks start from them and change few.
     // A conflict-free trail over nearly every free variable, as in circuits whose gates follow from
     // a few inputs, leaves the best phases little that the saved ones lack, and random phases undo
     // it; a walk there ends one clause short of a model, as the refutation would have it. Random
@@ -67,6 +65,8 @@ void Solver::rephase() {
         uniformSwitches++;
         reduceAt = conflicts + (uint64_t)reduceInt;
     }
+    // The phases stable mode has built up near the last conflicts are worth more to a refutation
+    // than the best trail's or random ones; walks start from them and change few.
     if (walk && k >= 2 && kind != Walk) {
         if (rephaseKeep) {
             rephasesKept++;

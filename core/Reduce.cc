@@ -43,20 +43,20 @@ void Solver::reduceDB() {
 }
 
 // The schedule: the k-th reduction after about k * (firstReduceDB + incReduceDB * (k - 1)) conflicts;
-// with reduce-sqrt, reduceInt * sqrt(k) conflicts after the one before (the first after reduceInt),
+// with reduce-sqrt (or after the uniform switch), reduceInt * sqrt(k) conflicts after the one before (the first after reduceInt),
 // which keeps the database small on formulas whose learnt clauses are long and rarely reused.
 bool Solver::reduceDue() const {
-    if (reduceSqrt || uniformSearch) return conflicts >= reduceAt && learnts.size() > 0;
+    if (sqrtSchedule()) return conflicts >= reduceAt && learnts.size() > 0;
     return conflicts >= (uint64_t)nextReduceRound * nbclausesbeforereduce && learnts.size() > 0;
 }
 
 void Solver::reduce() {
-    if (!reduceSqrt && !uniformSearch) nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
+    if (!sqrtSchedule()) nextReduceRound = conflicts / (nbclausesbeforereduce > 0 ? nbclausesbeforereduce : 1) + 1;
     if (tiers)
         reduceTiers();
     else
         reduceDB();
-    if (reduceSqrt || uniformSearch)
+    if (sqrtSchedule())
         reduceAt = conflicts + (uint64_t)(reduceInt * std::sqrt((double)nbReduceDB + 1));
     else
         nbclausesbeforereduce = saturatingAdd(nbclausesbeforereduce, incReduceDB);

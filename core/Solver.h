@@ -448,6 +448,7 @@ protected:
 
     // Reduction schedule and the tiered reduction.
     bool reduceDue() const;
+    bool sqrtSchedule() const { return reduceSqrt || uniformSearch; }
     void reduce();
     void reduceTiers();
     void markUsed(Clause& c);
